@@ -1,0 +1,45 @@
+# Helpers shared by every module's CMakeLists.
+
+function(kelto_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+function(kelto_sanitize target)
+  if(KELTO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# kelto_module(NAME SOURCES a.cpp b.cpp DEPS kelto_core ... )
+# Declares a static library kelto_NAME. Every module is linked whole into the
+# game and the tests, because component registration lives in static initialisers.
+function(kelto_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(kelto_${name} STATIC ${M_SOURCES})
+  target_include_directories(kelto_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kelto_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  kelto_warnings(kelto_${name})
+  kelto_sanitize(kelto_${name})
+  set_property(GLOBAL APPEND PROPERTY KELTO_MODULE_TARGETS kelto_${name})
+endfunction()
+
+function(kelto_make_everything_target)
+  get_property(mods GLOBAL PROPERTY KELTO_MODULE_TARGETS)
+  add_library(kelto_everything INTERFACE)
+  foreach(m IN LISTS mods)
+    target_link_libraries(kelto_everything INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+  endforeach()
+endfunction()
+
+# kelto_test(NAME SOURCES ...): one GoogleTest program, its tests listed in CTest.
+function(kelto_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE kelto_everything kelto_testsupport GTest::gtest_main GTest::gmock ${T_DEPS})
+  kelto_warnings(${name})
+  kelto_sanitize(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KELTO_ASSETS=${PROJECT_SOURCE_DIR}/assets;KELTO_BUILD_ASSETS=${PROJECT_BINARY_DIR}/assets;KELTO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

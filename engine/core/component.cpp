@@ -1,0 +1,23 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace kelto {
+
+Node& Component::node() const { return object_->node(); }
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  object_->world().setComponentEnabled(*this, on);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+void Component::startRoutine(Routine r) { object_->world().startRoutine(*this, std::move(r)); }
+
+void Component::stopAllRoutines() { object_->world().stopRoutines(*this); }
+
+}  // namespace kelto

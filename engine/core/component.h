@@ -1,0 +1,76 @@
+// Base of every component, engine ones and game scripts, with the lifecycle
+// calls the World makes and the routines a component owns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace kelto {
+
+class SceneObject;
+class Node;
+class World;
+class TypeInfo;
+struct GuiEvent;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  Node& node() const;
+  World& world() const;
+  const TypeInfo& type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* get() const;
+
+  // Starts a routine owned by this component; it has already run to its first wait.
+  void startRoutine(Routine r);
+  void stopAllRoutines();
+
+  const LifeToken& lifeToken() const { return life_; }
+
+  // Lifecycle, in the order the World calls them.
+  virtual void onLoad() {}        // first time the object is active in the hierarchy
+  virtual void onActivate() {}    // becomes active and enabled
+  virtual void onStart() {}       // before its first frame step
+  virtual void onUpdate() {}      // each frame
+  virtual void onLateUpdate() {}  // late in each frame
+  virtual void onDeactivate() {}  // stops being active and enabled
+  virtual void onDestroy() {}     // before it is freed (only if it was loaded)
+  virtual void onTriggerEnter(SceneObject& /*other*/) {}
+  virtual void onTriggerExit(SceneObject& /*other*/) {}
+  virtual void onGui(const GuiEvent& /*event*/) {}
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  LifeToken life_ = std::make_shared<int>(0);
+  bool enabled_ = true;
+  bool loaded_ = false;
+  bool activeNow_ = false;   // onActivate called, onDeactivate not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  int32_t activeIndex_ = -1;  // position in the World's list of active components
+};
+
+// Base of the game's scripts.
+class Script : public Component {};
+
+inline const LifeToken& lifeTokenOf(const Component* c) { return c->lifeToken(); }
+
+}  // namespace kelto

@@ -1,0 +1,75 @@
+// The placement of a scene object: local position, rotation and scale, a
+// parent and ordered children; world position, rotation and axes.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace kelto {
+
+class SceneObject;
+
+class Node {
+ public:
+  explicit Node(SceneObject& owner) : object_(&owner) {}
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  SceneObject& object() const { return *object_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p);
+  void setLocalRotation(Quat q);
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
+  Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
+  void setLocalScale(Vec3 s);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 worldPosition);
+  void setRotation(Quat worldRotation);
+  void setPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 right() const { return rotation().rotate(Vec3::right()); }
+  Vec3 up() const { return rotation().rotate(Vec3::up()); }
+  Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
+  // Local point to world and back.
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+  Node* parent() const { return parent_; }
+  // keepWorld: keep the world placement (as an editor does); otherwise keep the local values.
+  void setParent(Node* newParent, bool keepWorld = true);
+  const std::vector<Node*>& children() const { return children_; }
+  size_t childCount() const { return children_.size(); }
+  Node* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  size_t siblingIndex() const;
+  // A child path such as "Canvas/Panel/Text", relative to this node.
+  Node* find(std::string_view path) const;
+  bool isChildOf(const Node& ancestor) const;  // true for itself as well
+
+  // Set when the world placement changed since the physics world last read it.
+  bool transformDirty() const { return dirty_; }
+  void clearTransformDirty() { dirty_ = false; }
+
+ private:
+  void markDirty();
+  void addChild(Node* c) { children_.push_back(c); }
+  void removeChild(Node* c);
+  friend class World;
+
+  SceneObject* object_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::one();
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  bool dirty_ = true;
+};
+
+}  // namespace kelto

@@ -1,0 +1,39 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/world.h"
+#include "engine/reflect/type_info.h"
+
+namespace kelto {
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)), node_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setActive(bool on) { world_->setObjectActive(*this, on); }
+
+void SceneObject::markPersistent() { world_->markPersistent(*this); }
+
+void SceneObject::destroy(float delay) { world_->destroy(*this, delay); }
+
+Component* SceneObject::getByType(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (c->type_ && c->type_->isA(type)) return c.get();
+  return nullptr;
+}
+
+Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  raw->type_ = &type;
+  components_.push_back(std::move(c));
+  world_->componentAdded(*raw);
+  return raw;
+}
+
+std::string SceneObject::path() const {
+  std::string p = name_;
+  for (Node* n = node_.parent(); n; n = n->parent()) p = n->object().name() + "/" + p;
+  return p;
+}
+
+}  // namespace kelto

@@ -1,0 +1,128 @@
+// An object of a loaded scene: name, optional id, layer, active flag, a Node
+// and ordered components. Owned by the World; reach it through handles.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/node.h"
+
+namespace kelto {
+
+class World;
+struct Scene;
+
+class SceneObject {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  World& world() const { return *world_; }
+  Node& node() { return node_; }
+  const Node& node() const { return node_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& id() const { return id_; }
+  void setId(std::string id) { id_ = std::move(id); }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool on);
+
+  // The scene this object belongs to; null once it is kept across scene loads.
+  Scene* scene() const { return scene_; }
+  bool persistent() const { return persistent_; }
+  // Keeps this object (it must be a root; a child's root is kept) across scene loads.
+  void markPersistent();
+  bool destroyPending() const { return destroyPending_; }
+  // Destroys this object and its children at the end of the frame (or after delay seconds).
+  void destroy(float delay = 0);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getAll() const {
+    std::vector<T*> r;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) r.push_back(t);
+    return r;
+  }
+  // In this object and every descendant, depth first; includeInactive as named.
+  template <class T>
+  std::vector<T*> getInChildren(bool includeInactive) const {
+    std::vector<T*> r;
+    collectInChildren<T>(r, includeInactive);
+    return r;
+  }
+  // First component whose registered type is `type` or derives from it.
+  Component* getByType(const TypeInfo& type) const;
+
+  template <class T>
+  T* add();
+  // Adds a component made elsewhere (the scene loader, cloning); its type must be set.
+  Component* addComponent(std::unique_ptr<Component> c, const TypeInfo& type);
+
+  const LifeToken& lifeToken() const { return life_; }
+  // The path of names from the scene root, for messages.
+  std::string path() const;
+
+ private:
+  friend class World;
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Node* ch : node_.children()) ch->object().collectInChildren<T>(out, includeInactive);
+  }
+  const TypeInfo& typeInfoFor(const std::type_info& ti);
+
+  World* world_;
+  std::string name_;
+  std::string id_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool live_ = false;       // lifecycle calls are made (false while a loader builds it)
+  bool persistent_ = false;
+  bool destroyPending_ = false;
+  Scene* scene_ = nullptr;
+  Node node_;
+  std::vector<std::unique_ptr<Component>> components_;
+  LifeToken life_ = std::make_shared<int>(0);
+};
+
+inline const LifeToken& lifeTokenOf(const SceneObject* o) { return o->lifeToken(); }
+inline const LifeToken& lifeTokenOf(const Node* n) { return n->object().lifeToken(); }
+
+template <class T>
+T* Component::get() const {
+  return object_->get<T>();
+}
+
+}  // namespace kelto
+
+#include "engine/core/type_of.h"
+
+namespace kelto {
+template <class T>
+T* SceneObject::add() {
+  auto c = std::make_unique<T>();
+  T* raw = c.get();
+  addComponent(std::move(c), typeInfoStorage<T>());
+  return raw;
+}
+}  // namespace kelto

@@ -1,0 +1,171 @@
+// One run of the game: the loaded scenes, the objects kept across scene loads,
+// the clock, the log and the services; it steps frames in a fixed order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/frame_clock.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+
+namespace kelto {
+
+struct GuiEvent;
+
+struct Scene {
+  std::string name;
+  std::string path;
+  int buildIndex = -1;
+  LifeToken life = std::make_shared<int>(0);
+};
+
+// Points of the frame at which services run, in order.
+enum class FramePhase {
+  Input,        // platform events become input state and GUI events
+  BeforeStart,  // after the clock advanced, before start calls
+  Physics,      // transforms go to physics; trigger notices
+  Render,       // cameras, the world, then the UI
+  Gui,          // GUI passes
+  EndOfFrame,   // after end-of-frame routines and deferred destruction (scene changes)
+};
+
+class Service {
+ public:
+  virtual ~Service() = default;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Log& log() { return log_; }
+  FrameClock& clock() { return clock_; }
+  const FrameClock& clock() const { return clock_; }
+
+  // --- objects -------------------------------------------------------------
+  // A new root object in the active scene. live=false builds it without
+  // lifecycle calls until bringToLife (loaders, cloning).
+  SceneObject& createObject(std::string name, Node* parent = nullptr, bool live = true);
+  void bringToLife(SceneObject& root);
+  void destroy(SceneObject& obj, float delay = 0);
+  // Destroys at once (scene unloading); lifecycle calls are made.
+  void destroyImmediate(SceneObject& obj);
+  // Every live root, in creation order.
+  std::vector<SceneObject*> roots() const;
+  size_t objectCount() const { return objects_.size(); }
+  // An active object by name, searched depth first over every root.
+  SceneObject* findActiveObject(std::string_view name) const;
+  SceneObject* findById(std::string_view id) const;
+  void markPersistent(SceneObject& obj);
+
+  // --- scenes --------------------------------------------------------------
+  Scene& createScene(std::string name, std::string path = {}, int buildIndex = -1);
+  Scene* activeScene() const { return activeScene_; }
+  void setActiveScene(Scene* s) { activeScene_ = s; }
+  // Destroys every object of the scene (persistent ones excepted) at once.
+  void unloadScene(Scene& s);
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+  // --- services and phases -------------------------------------------------
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  T& setService(std::unique_ptr<T> s) {
+    T& ref = *s;
+    services_[std::type_index(typeid(T))] = std::move(s);
+    serviceOrder_.push_back(std::type_index(typeid(T)));
+    return ref;
+  }
+  // Returns an id for removePhaseHook.
+  int addPhaseHook(FramePhase phase, std::function<void()> hook);
+  void removePhaseHook(int id);
+
+  // --- the frame -----------------------------------------------------------
+  void step(float realDelta);
+  void queueGuiEvent(const GuiEvent& e);
+  // Calls every active component's trigger callbacks on both objects.
+  void notifyTrigger(SceneObject& a, SceneObject& b, bool enter);
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+
+  // Components that are active and enabled now (for services and the overlay).
+  const std::vector<Component*>& activeComponents() const { return active_; }
+
+  // Objects whose placement changed since the physics world last looked.
+  std::vector<Handle<SceneObject>> takeMovedObjects();
+
+  // Internal, for SceneObject, Node and Component.
+  void noteTransformChanged(SceneObject& obj);
+  void onReparented(SceneObject& obj);
+  void setObjectActive(SceneObject& obj, bool on);
+  void setComponentEnabled(Component& c, bool on);
+  void componentAdded(Component& c);
+  void startRoutine(Component& owner, Routine r);
+  void stopRoutines(Component& owner);
+
+ private:
+  struct RoutineEntry {
+    Handle<Component> owner;
+    Component* ownerRaw = nullptr;
+    Routine::Handle handle;
+  };
+  struct DelayedDestroy {
+    Handle<SceneObject> obj;
+    double at;
+  };
+
+  void refreshHierarchy(SceneObject& obj, bool parentActive);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void callStarts();
+  void resumeRoutines(bool endOfFrame);
+  bool waitSatisfied(RoutineWait& w, bool endOfFrame) const;
+  void runPhase(FramePhase p);
+  void processDestroyQueue();
+  void freeObject(SceneObject& obj);
+  void destroyTree(SceneObject& obj);
+
+  Log log_;
+  FrameClock clock_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  std::vector<Component*> active_;
+  std::vector<Handle<Component>> startQueue_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<Handle<SceneObject>> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<Handle<SceneObject>> moved_;
+  std::vector<GuiEvent> guiEvents_;
+  struct PhaseHook {
+    int id;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<PhaseHook> phaseHooks_;
+  int nextHookId_ = 1;
+  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  long long stampFrame() const;
+
+ public:
+  // The GUI event being handled (for components' onGui), null outside the pass.
+  const std::vector<GuiEvent>& pendingGuiEvents() const { return guiEvents_; }
+};
+
+}  // namespace kelto

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "engine/reflect/register.h"
+
+namespace kelto {
+namespace {
+
+struct Pad {
+  std::string name;
+  KeyId jump = Key::Space;
+};
+KELTO_RECORD(Pad) {
+  t.field("name", &Pad::name);
+  t.field("jump", &Pad::jump);
+}
+
+struct BaseThing : Script {
+  float speed = 2;
+  void go() {}
+};
+KELTO_COMPONENT(BaseThing, Script) {
+  t.field("speed", &BaseThing::speed);
+  t.op("go", &BaseThing::go);
+}
+
+struct Thing : BaseThing {
+  std::vector<Pad> pads;
+  Handle<BaseThing> other;
+  void setSpeed(float s) { speed = s; }
+};
+KELTO_COMPONENT(Thing, BaseThing) {
+  t.field("pads", &Thing::pads);
+  t.field("other", &Thing::other);
+  t.op("setSpeed", &Thing::setSpeed);
+}
+
+TEST(Registry, FieldsAndOperationsIncludeBases) {
+  const TypeInfo* t = findType("Thing");
+  ASSERT_NE(t, nullptr);
+  auto fields = t->allFields();
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0]->name, "speed");
+  EXPECT_EQ(fields[1]->type->kind, FieldKind::Array);
+  EXPECT_EQ(fields[1]->type->element->refType, findType("Pad"));
+  EXPECT_EQ(fields[2]->type->refType, findType("BaseThing"));
+  EXPECT_NE(t->findOp("go"), nullptr);
+  EXPECT_EQ(t->findOp("setSpeed")->arg, ArgKind::Float);
+  EXPECT_TRUE(t->isA(*findType("BaseThing")));
+}
+
+TEST(Registry, FieldAccessThroughComponentPointer) {
+  const TypeInfo* t = findType("Thing");
+  auto c = t->create();
+  const FieldInfo* speed = t->findField("speed");
+  *static_cast<float*>(speed->in(c.get())) = 9;
+  EXPECT_EQ(static_cast<Thing*>(c.get())->speed, 9);
+  const FieldInfo* pads = t->findField("pads");
+  void* arr = pads->in(c.get());
+  pads->type->resize(arr, 2);
+  auto* pad = static_cast<Pad*>(pads->type->at(arr, 1));
+  const FieldInfo* jump = findType("Pad")->findField("jump");
+  EXPECT_EQ(*static_cast<KeyId*>(jump->inRecord(pad)), KeyId(Key::Space));
+}
+
+}  // namespace
+}  // namespace kelto

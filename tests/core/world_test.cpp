@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+struct Recorder : Script {
+  std::string tag = "r";
+  void note(const char* what) {
+    if (g_calls) g_calls->push_back(tag + ":" + what);
+  }
+  void onLoad() override { note("load"); }
+  void onActivate() override { note("activate"); }
+  void onStart() override { note("start"); }
+  void onUpdate() override { note("update"); }
+  void onLateUpdate() override { note("late"); }
+  void onDeactivate() override { note("deactivate"); }
+  void onDestroy() override { note("destroy"); }
+};
+
+KELTO_COMPONENT(Recorder, Script) { t.field("tag", &Recorder::tag); }
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls = &calls; }
+  void TearDown() override { g_calls = nullptr; }
+  std::vector<std::string> calls;
+  test::TestWorld tw;
+};
+
+TEST_F(WorldTest, LifecycleRunsInFrameOrder) {
+  auto& o = tw->createObject("a");
+  o.add<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:load", "r:activate"}));
+  calls.clear();
+  tw.step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:start", "r:update", "r:late"}));
+  calls.clear();
+  o.setActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:deactivate"}));
+  calls.clear();
+  o.destroy();
+  EXPECT_TRUE(calls.empty()) << "destruction is deferred";
+  tw.step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:destroy"}));
+}
+
+TEST_F(WorldTest, InactiveParentKeepsChildrenDormantUntilActivated) {
+  auto& parent = tw->createObject("p");
+  parent.setActive(false);
+  auto& child = tw->createObject("c", &parent.node());
+  child.add<Recorder>()->tag = "c";
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.setActive(true);
+  EXPECT_TRUE(child.activeInHierarchy());
+  EXPECT_EQ(calls, (std::vector<std::string>{"c:load", "c:activate"}));
+}
+
+TEST_F(WorldTest, DisabledComponentLoadsButDoesNotActivate) {
+  auto& o = tw->createObject("a");
+  o.setActive(false);
+  auto* r = o.add<Recorder>();
+  r->setEnabled(false);
+  o.setActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:load"}));
+  calls.clear();
+  tw.step();
+  EXPECT_TRUE(calls.empty());
+  r->setEnabled(true);
+  tw.step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:activate", "r:start", "r:update", "r:late"}));
+}
+
+TEST_F(WorldTest, HandlesReadNullAfterDestruction) {
+  auto& o = tw->createObject("a");
+  auto* r = o.add<Recorder>();
+  Handle<SceneObject> ho(&o);
+  Handle<Recorder> hr(r);
+  Handle<Node> hn(&o.node());
+  o.destroy();
+  EXPECT_TRUE(ho && hr && hn);
+  tw.step();
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hr);
+  EXPECT_FALSE(hn);
+}
+
+TEST_F(WorldTest, DestroyingParentDestroysChildren) {
+  auto& p = tw->createObject("p");
+  auto& c = tw->createObject("c", &p.node());
+  Handle<SceneObject> hc(&c);
+  p.destroy();
+  tw.step();
+  EXPECT_FALSE(hc);
+  EXPECT_EQ(tw->objectCount(), 0u);
+}
+
+TEST_F(WorldTest, DelayedDestroyWaitsGameTime) {
+  auto& o = tw->createObject("a");
+  Handle<SceneObject> h(&o);
+  o.destroy(0.5f);
+  tw.step(29);
+  EXPECT_TRUE(h);
+  tw.step(2);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(WorldTest, WorldPlacementFollowsParents) {
+  auto& p = tw->createObject("p");
+  p.node().setLocalPosition({1, 0, 0});
+  p.node().setLocalEulerAngles({0, 90, 0});
+  auto& c = tw->createObject("c", &p.node());
+  c.node().setLocalPosition({0, 0, 1});
+  Vec3 w = c.node().position();
+  EXPECT_NEAR(w.x, 2, 1e-5);
+  EXPECT_NEAR(w.z, 0, 1e-5);
+  c.node().setPosition({5, 5, 5});
+  EXPECT_NEAR(c.node().position().x, 5, 1e-5);
+  EXPECT_NEAR(c.node().position().y, 5, 1e-5);
+  EXPECT_NEAR(c.node().position().z, 5, 1e-5);
+  EXPECT_EQ(p.node().find("c"), &c.node());
+}
+
+TEST_F(WorldTest, PersistentObjectsSurviveSceneUnload) {
+  Scene& s = *tw->activeScene();
+  auto& keep = tw->createObject("keep");
+  auto& gone = tw->createObject("gone");
+  keep.markPersistent();
+  Handle<SceneObject> hk(&keep), hg(&gone);
+  tw->unloadScene(s);
+  EXPECT_TRUE(hk);
+  EXPECT_FALSE(hg);
+}
+
+TEST_F(WorldTest, FindActiveObjectSkipsInactive) {
+  auto& a = tw->createObject("ADManager");
+  a.setActive(false);
+  EXPECT_EQ(tw->findActiveObject("ADManager"), nullptr);
+  a.setActive(true);
+  EXPECT_EQ(tw->findActiveObject("ADManager"), &a);
+}
+
+TEST_F(WorldTest, TimeScaleStopsGameTimeOnly) {
+  tw->clock().setTimeScale(0);
+  tw.step(10);
+  EXPECT_EQ(tw->clock().time(), 0.0);
+  EXPECT_NEAR(tw->clock().unscaledTime(), 10.0 / 60.0, 1e-6);
+}
+
+TEST_F(WorldTest, LargeDeltasAreClamped) {
+  tw.step(1, 5.0f);
+  EXPECT_NEAR(tw->clock().deltaTime(), 0.1f, 1e-6);
+}
+
+}  // namespace
+}  // namespace kelto
