@@ -1,0 +1,66 @@
+// Scenes by name from the build list: loading at once or in the background,
+// the active scene's name, objects kept across loads. Scene changes happen at
+// the end of the frame in which they are requested.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace kelto {
+
+// A background load: progress rises to 0.9 while loading and holds there while
+// activation is not allowed; done once the new scene is in.
+class AsyncSceneLoad {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowActivation = true;
+  const std::string& sceneName() const { return name_; }
+
+  // Internal, for SceneManager.
+  std::string name_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+class SceneManager : public Service {
+ public:
+  SceneManager(World& world, std::string assetsDir);
+  ~SceneManager() override;
+
+  // The build list: assets/build_list.yaml, scene names in order.
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  // Whether a scene of this name is in the build list.
+  bool canLoad(const std::string& name) const;
+  std::optional<int> buildIndexOf(const std::string& name) const;
+  // The scene file of a build-list name.
+  std::string scenePath(const std::string& name) const;
+
+  // Replaces the current scene at the end of this frame (at once when called
+  // outside a frame). Returns false, with an error in the log, for unknown names
+  // or broken files.
+  bool loadScene(const std::string& name);
+  bool loadScene(int buildIndex);
+  // Loads immediately, whatever the frame; used at start-up and by tests.
+  bool loadSceneNow(const std::string& name);
+  // Starts a background load that replaces the current scene when done.
+  std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
+
+  std::string activeSceneName() const;
+  bool lastLoadFailed() const { return lastLoadFailed_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  World& world_;
+  std::string assetsDir_;
+  std::vector<std::string> buildList_;
+  bool lastLoadFailed_ = false;
+};
+
+}  // namespace kelto
