@@ -1,0 +1,30 @@
+// Display settings as the game sees them: window mode, vertical-sync count and
+// target frame rate. The headless back end just remembers them; the SDL back
+// end applies them to the window and the frame limiter.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace kelto {
+
+// Window modes in the platform's order.
+enum class WindowMode : int32_t { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+
+class Display : public Service {
+ public:
+  virtual int32_t windowMode() const { return windowMode_; }
+  virtual void setWindowMode(int32_t mode) { windowMode_ = mode; }
+  // 0 = off, 1 = sync every frame.
+  virtual int32_t vsyncCount() const { return vsync_; }
+  virtual void setVsyncCount(int32_t n) { vsync_ = n; }
+  // Frames per second; -1 means no target.
+  virtual int32_t targetFrameRate() const { return targetFps_; }
+  virtual void setTargetFrameRate(int32_t fps) { targetFps_ = fps; }
+
+ protected:
+  int32_t windowMode_ = 3;
+  int32_t vsync_ = 0;
+  int32_t targetFps_ = -1;
+};
+
+}  // namespace kelto
