@@ -28,9 +28,12 @@ endfunction()
 function(kelto_make_everything_target)
   get_property(mods GLOBAL PROPERTY KELTO_MODULE_TARGETS)
   add_library(kelto_everything INTERFACE)
+  set(files "")
   foreach(m IN LISTS mods)
-    target_link_libraries(kelto_everything INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    list(APPEND files "$<TARGET_FILE:${m}>")
   endforeach()
+  # Whole archives first (registration), then the targets again for their usage requirements.
+  target_link_libraries(kelto_everything INTERFACE "-Wl,--whole-archive" ${files} "-Wl,--no-whole-archive" ${mods})
 endfunction()
 
 # kelto_test(NAME SOURCES ...): one GoogleTest program, its tests listed in CTest.
