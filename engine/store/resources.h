@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/resource.h"
 #include "engine/core/world.h"
@@ -37,9 +38,18 @@ class Resources : public Service {
   std::shared_ptr<Resource> loadAny(const std::string& path);
   // Whether a kind has a loader (for `kelto check`).
   static bool knowsKind(std::string_view kind);
-  // The file a text resource at `path` would be read from, or empty.
+  // The first existing file at `path` plus one of `extensions` ("" = the path
+  // as it is), or empty; empty too for a path that checkPath refuses.
   std::string findFile(const std::string& path, std::initializer_list<const char*> extensions) const;
+  // Why a resource path is refused (absolute, or with a ".." segment), or
+  // empty when it stays inside the assets folder.
+  static std::string checkPath(std::string_view path);
+  // Reads a whole file as bytes; false when it cannot be read.
+  static bool readFile(const std::string& file, std::string& out);
+  // Registered kinds in registration order (the order loadAny tries them).
+  static std::vector<std::string> kinds();
 
+  // Registers (or replaces, keeping its place) the loader of a kind.
   static void registerLoader(std::string kind, Loader loader);
   // Drops every cached load (tests that rewrite files).
   void clearCache() { cache_.clear(); }
