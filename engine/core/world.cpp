@@ -7,7 +7,14 @@
 
 namespace kelto {
 
+namespace {
+World* g_current = nullptr;
+}  // namespace
+
+World* World::current() { return g_current; }
+
 World::World() {
+  g_current = this;
   resetAllStaticState();
   activeScene_ = &createScene("Untitled");
 }
@@ -28,6 +35,7 @@ World::~World() {
   objects_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   resetAllStaticState();
+  if (g_current == this) g_current = nullptr;
 }
 
 // ---------------------------------------------------------------- objects

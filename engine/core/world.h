@@ -48,6 +48,10 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The World of this run, for the game's static operations (text lookups,
+  // isGoing) that have no object to start from. Null when none exists.
+  static World* current();
+
   Log& log() { return log_; }
   FrameClock& clock() { return clock_; }
   const FrameClock& clock() const { return clock_; }

@@ -1,0 +1,31 @@
+#include "dialogue/kelto_text_lang.h"
+
+#include "dialogue/kelto_text_loader.h"
+#include "engine/core/scene_object.h"
+#include "engine/reflect/register.h"
+
+namespace kelto {
+
+void KeltoTextLang::SetOverride(int32_t index) {
+  boxOverride = index;
+  localise();
+}
+
+void KeltoTextLang::localise() {
+  UIText* t = object().get<UIText>();
+  text = t;
+  if (!t) return;
+  originalText = t->text;
+  auto entries = KeltoTextLoader::GetTextBank(originalText);
+  if (boxOverride >= 0 && static_cast<size_t>(boxOverride) < entries.size()) t->text = entries[static_cast<size_t>(boxOverride)];
+}
+
+KELTO_COMPONENT(KeltoTextLang, Script) {
+  t.field("boxOverride", &KeltoTextLang::boxOverride);
+  t.field("text", &KeltoTextLang::text);
+  t.field("textMesh", &KeltoTextLang::textMesh);
+  t.field("originalText", &KeltoTextLang::originalText);
+  t.op("SetOverride", &KeltoTextLang::SetOverride);
+}
+
+}  // namespace kelto

@@ -1,0 +1,21 @@
+// Every display text comes from a text bank: one JSON file per language at
+// "Text/Kelto <language>", mapping keys to lists of strings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace kelto {
+
+class KeltoTextLoader : public Script {
+ public:
+  // The entries under `boxTarget` in the current language's bank; empty when
+  // the key is absent or the bank is missing (an error is logged for the latter).
+  static std::vector<std::string> GetTextBank(const std::string& boxTarget);
+  // The language in force: the live game manager's, else "English".
+  static std::string currentLanguage();
+};
+
+}  // namespace kelto

@@ -1,0 +1,82 @@
+#include "game/kelto_save_data_check.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/json/json_reader.h"
+#include "engine/reflect/register.h"
+#include "game/kelto_game_manager.h"
+
+namespace kelto {
+namespace {
+
+// A text such as " 2 ", "-1.5" or "3e2" reads as its number; anything else as 0.
+float textAsNumber(const std::string& s) {
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  double d = std::strtod(begin, &end);
+  if (end == begin) return 0;
+  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+  return *end == '\0' ? static_cast<float>(d) : 0.0f;
+}
+
+// The float as the shortest decimal that reads back as the same float, so 0.1f
+// is stored as 0.1 and not as the double nearest to it.
+double floatAsDecimal(float f) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+}
+
+}  // namespace
+
+float KeltoSaveDataCheck::storedValue(const std::string& documentText) const {
+  JsonValue doc = parseJsonOrNull(documentText);
+  const JsonValue* v = &doc[nodeTarget];
+  if (v->isArray()) v = &(*v)[arrayIndex];
+  if (v->isNumber()) return static_cast<float>(v->asNumber());
+  if (v->isString()) return textAsNumber(*v->stringPtr());
+  return 0;
+}
+
+void KeltoSaveDataCheck::check() {
+  KeltoGameManager* m = KeltoGameManager::singleton.get();
+  if (!m || m->gameData.empty()) return;
+  float v = storedValue(m->gameData);
+  if (listenForGreater && v > numberComparison) isGreater.invoke();
+  if (listenForLess && v < numberComparison) isLess.invoke();
+  if (listenForEqual && v == numberComparison) isEqual.invoke();
+}
+
+void KeltoSaveDataCheck::setNumber(float setter) {
+  KeltoGameManager* m = KeltoGameManager::singleton.get();
+  if (!m || m->gameData.empty()) return;
+  JsonParseResult parsed = parseJson(m->gameData);
+  if (!parsed.ok() || !parsed.value.isObject()) {
+    // Rewriting an unreadable document would throw the player's progress away.
+    world().log().errorf("KeltoSaveDataCheck: the save document does not parse; '{}' was not set", nodeTarget);
+    return;
+  }
+  JsonValue& doc = parsed.value;
+  JsonValue* slot = doc.find(nodeTarget);
+  if (slot && slot->isArray()) slot->setAt(arrayIndex, floatAsDecimal(setter));
+  else doc.set(nodeTarget, floatAsDecimal(setter));
+  m->gameData = doc.write();
+}
+
+KELTO_COMPONENT(KeltoSaveDataCheck, Script) {
+  t.field("nodeTarget", &KeltoSaveDataCheck::nodeTarget);
+  t.field("arrayIndex", &KeltoSaveDataCheck::arrayIndex);
+  t.field("numberComparison", &KeltoSaveDataCheck::numberComparison);
+  t.field("isGreater", &KeltoSaveDataCheck::isGreater);
+  t.field("listenForGreater", &KeltoSaveDataCheck::listenForGreater);
+  t.field("isLess", &KeltoSaveDataCheck::isLess);
+  t.field("listenForLess", &KeltoSaveDataCheck::listenForLess);
+  t.field("isEqual", &KeltoSaveDataCheck::isEqual);
+  t.field("listenForEqual", &KeltoSaveDataCheck::listenForEqual);
+  t.op("check", &KeltoSaveDataCheck::check);
+  t.op("setNumber", &KeltoSaveDataCheck::setNumber);
+}
+
+}  // namespace kelto

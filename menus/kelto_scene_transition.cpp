@@ -1,0 +1,86 @@
+#include "menus/kelto_scene_transition.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+#include "engine/scene/clone.h"
+#include "engine/scene/scene_manager.h"
+#include "game/kelto_game_manager.h"
+
+namespace kelto {
+
+bool KeltoSceneTransition::isLoading = false;
+KELTO_STATIC_RESET({ KeltoSceneTransition::isLoading = false; });
+
+void KeltoSceneTransition::changeScene(std::string destination) {
+  auto* scenes = world().service<SceneManager>();
+  if (!scenes || !scenes->canLoad(destination)) {
+    world().log().error("SceneTransition Error: The scene '" + destination + "' does not exist on the list.");
+    return;
+  }
+  if (!async) {
+    scenes->loadScene(destination);
+    return;
+  }
+  Node& n = node();
+  SceneObject& copy = cloneObject(world(), object(), n.position(), n.rotation());
+  // The copy has to outlive the scene it replaces to reach its done step.
+  copy.markPersistent();
+  if (auto* t = copy.get<KeltoSceneTransition>()) t->startRoutine(t->iChangeScene(std::move(destination)));
+}
+
+void KeltoSceneTransition::restartScene() {
+  auto* scenes = world().service<SceneManager>();
+  changeScene(scenes ? scenes->activeSceneName() : std::string());
+}
+
+Routine KeltoSceneTransition::iChangeScene(std::string destination) {
+  isLoading = true;
+  auto* scenes = world().service<SceneManager>();
+  std::shared_ptr<AsyncSceneLoad> load = scenes ? scenes->loadSceneAsync(destination) : nullptr;
+  if (!load) {
+    isLoading = false;
+    co_return;
+  }
+  if (dontStartYet) load->allowActivation = false;
+  while (true) {
+    if (load->isDone()) {
+      if (UIImage* bar = loadingBar.get()) bar->setFillAmount(1);
+      if (KeltoGameManager* gm = KeltoGameManager::singleton.get()) {
+        gm->pause = false;
+        gm->cutscene = false;
+        world().clock().setTimeScale(1);
+      }
+      onComplete.invoke();
+      isLoading = false;
+      object().destroy(3);
+      co_return;
+    }
+    if (UIImage* bar = loadingBar.get()) bar->setFillAmount(load->progress() / 0.9f);
+    if (!dontStartYet) load->allowActivation = true;
+    co_await WaitEndOfFrame{};
+  }
+}
+
+void ReturnHome::LoadScence() {
+  if (auto* scenes = world().service<SceneManager>()) scenes->loadScene(0);
+}
+
+void PersistentObject::onLoad() { object().markPersistent(); }
+
+KELTO_COMPONENT(KeltoSceneTransition, Script) {
+  t.field("async", &KeltoSceneTransition::async);
+  t.field("onComplete", &KeltoSceneTransition::onComplete);
+  t.field("dontStartYet", &KeltoSceneTransition::dontStartYet);
+  t.field("loadingBar", &KeltoSceneTransition::loadingBar);
+  t.op("changeScene", &KeltoSceneTransition::changeScene);
+  t.op("restartScene", &KeltoSceneTransition::restartScene);
+  t.op("setHoldFlag", &KeltoSceneTransition::setHoldFlag);
+}
+
+KELTO_COMPONENT(ReturnHome, Script) { t.op("LoadScence", &ReturnHome::LoadScence); }
+
+KELTO_COMPONENT(PersistentObject, Script) {}
+
+}  // namespace kelto
