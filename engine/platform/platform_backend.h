@@ -1,0 +1,69 @@
+// The narrow interface between the game and the machine it runs on: window and
+// GL context (or none), events, time, the preferences folder. Two back ends:
+// SDL2 (a real window) and headless (tests and simulation, no SDL at all).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+
+struct SDL_Window;
+
+namespace kelto {
+
+class Input;
+
+// What the event pump saw besides input.
+struct PlatformEvents {
+  bool quit = false;          // the window was closed or the OS asked us to stop
+  bool focusChanged = false;  // see PlatformBackend::focused()
+};
+
+class PlatformBackend {
+ public:
+  virtual ~PlatformBackend() = default;
+
+  virtual bool headless() const = 0;
+  // Moves pending OS events into Input (null: events are dropped).
+  virtual PlatformEvents pumpEvents(Input* input) = 0;
+  // Size of the drawable area in pixels (headless: the virtual screen size).
+  virtual Vec2i drawableSize() const = 0;
+  virtual bool focused() const { return true; }
+  // Blocks until an event arrives or the timeout passes (used while paused on
+  // focus loss, so an unfocused game does not spin).
+  virtual void waitForEvents(int timeoutMs) { (void)timeoutMs; }
+
+  // The SDL window with a current OpenGL 3.3 core context; null when headless.
+  virtual SDL_Window* sdlWindow() const { return nullptr; }
+  // Presents the frame just drawn; no-op when headless.
+  virtual void swapWindow() {}
+
+  // Display settings; each returns the value actually in effect.
+  virtual int32_t applyWindowMode(int32_t mode) { return mode; }
+  virtual int32_t applyVsyncCount(int32_t count) { return count; }
+};
+
+// "Linux desktop" on Linux; what the game reports as the platform it runs on.
+std::string platformIdentity();
+
+// The per-user preferences folder (SDL's pref path for "Kelto Studio"/"Kelto"),
+// created if needed; empty when the OS gives none. Needs no SDL subsystem.
+std::string defaultPreferencesFolder();
+
+// Headless: no window, no GL, no audio device; the virtual screen is `size`.
+std::unique_ptr<PlatformBackend> makeHeadlessBackend(Vec2i size = {1280, 720});
+
+struct WindowOptions {
+  std::string title = "Kelto";
+  Vec2i size = {1280, 720};
+  // A controller mapping database in SDL's text format, loaded when it exists.
+  std::string controllerDatabase;
+};
+
+// The SDL2 window with its OpenGL 3.3 core context; null (with an error in the
+// log) when SDL, the window or the context cannot be created.
+std::unique_ptr<PlatformBackend> makeSdlBackend(const WindowOptions& options, Log& log);
+
+}  // namespace kelto
