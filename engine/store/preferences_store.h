@@ -13,25 +13,38 @@ namespace kelto {
 
 class PreferencesStore : public Service {
  public:
+  static constexpr const char* kFileName = "prefs.sqlite3";
+
   // Opens (or creates) "prefs.sqlite3" in `folder`; an empty folder keeps
-  // everything in memory (tests).
+  // everything in memory (tests). A folder that cannot be used also falls back
+  // to memory, with an error in the log.
   PreferencesStore(const std::string& folder, Log& log);
   ~PreferencesStore() override;
+  PreferencesStore(const PreferencesStore&) = delete;
+  PreferencesStore& operator=(const PreferencesStore&) = delete;
 
   bool hasKey(const std::string& key) const;
   std::optional<std::string> getString(const std::string& key) const;
-  // Returns an empty string when the key is missing.
+  // Returns `fallback` (empty by default) when the key is missing.
   std::string getStringOr(const std::string& key, const std::string& fallback = {}) const;
-  void setString(const std::string& key, const std::string& value);
-  void deleteKey(const std::string& key);
-  // Writes are durable when they return; this checkpoints the journal.
+  // Durable once it returns true; false (with an error logged) when the value
+  // could not be stored.
+  bool setString(const std::string& key, const std::string& value);
+  bool deleteKey(const std::string& key);
+  // Writes are durable when they return; this checkpoints the journal into
+  // the database file.
   void flush();
+  // The database file; empty when the store lives in memory.
   const std::string& databasePath() const { return path_; }
+  bool inMemory() const { return path_.empty(); }
+  // Where a damaged database was moved at open, or empty.
+  const std::string& movedAsidePath() const { return movedAside_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string path_;
+  std::string movedAside_;
   Log& log_;
 };
 

@@ -1,0 +1,232 @@
+#include "engine/store/preferences_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace kelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Open failures that mean the file itself is bad, as opposed to one we could
+// not reach (permissions, locks, a full disk), which must never be moved aside.
+bool isDamage(int rc) {
+  int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+struct PreferencesStore::Impl {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* set = nullptr;
+  sqlite3_stmt* del = nullptr;
+  std::string lastError;
+
+  ~Impl() { close(); }
+
+  void close() {
+    for (sqlite3_stmt** s : {&get, &set, &del}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  // Returns SQLITE_OK, or the code that made the open fail (lastError says why).
+  int fail(int rc) {
+    lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    close();
+    return rc;
+  }
+
+  int exec(const char* sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && msg) lastError = msg;
+    sqlite3_free(msg);
+    return rc;
+  }
+
+  int open(const std::string& file) {
+    lastError.clear();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(file.empty() ? ":memory:" : file.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    // Until the file has passed its checks, closing must not fold a journal
+    // into it or delete the journal: a damaged database is moved aside as it is.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another copy of the game holding the file briefly is not damage.
+    sqlite3_busy_timeout(db, 2000);
+    if (!file.empty()) {
+      // WAL with FULL syncs each commit's journal before the set returns, so a
+      // value survives a crash or power loss from then on.
+      if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+      if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+      if ((rc = quickCheck()) != SQLITE_OK) return fail(rc);
+    }
+    if ((rc = exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")) !=
+        SQLITE_OK) {
+      return fail(rc);
+    }
+    // A table of another shape under our name fails here and counts as damage.
+    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", &get)) != SQLITE_OK) return fail(rc);
+    if ((rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                      "excluded.value",
+                      &set)) != SQLITE_OK) {
+      return fail(rc);
+    }
+    if ((rc = prepare("DELETE FROM prefs WHERE key = ?1", &del)) != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return SQLITE_OK;
+  }
+
+  int prepare(const char* sql, sqlite3_stmt** out) {
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    if (rc == SQLITE_ERROR) return SQLITE_CORRUPT;  // schema not ours
+    return rc;
+  }
+
+  int quickCheck() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    std::string verdict;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      if (!verdict.empty()) verdict += "; ";
+      verdict += t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    if (verdict != "ok") {
+      lastError = "quick_check: " + verdict;
+      return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
+  }
+
+  // Binds text by length: keys and values may hold any bytes.
+  static void bind(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+
+  // Runs a write statement; returns the result code.
+  int run(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) lastError = sqlite3_errmsg(db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+};
+
+PreferencesStore::PreferencesStore(const std::string& folder, Log& log)
+    : impl_(std::make_unique<Impl>()), log_(log) {
+  if (folder.empty()) {
+    if (int rc = impl_->open({}); rc != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+    return;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  path_ = (fs::path(folder) / kFileName).string();
+  int rc = impl_->open(path_);
+  if (rc != SQLITE_OK && isDamage(rc)) {
+    std::string why = impl_->lastError;
+    std::string aside = path_ + ".damaged-" + timestamp();
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + timestamp() + "-" + std::to_string(n);
+    fs::rename(path_, aside, ec);
+    if (ec) {
+      log_.errorf("PreferencesStore: {} is damaged ({}) and cannot be moved aside: {}", path_, why, ec.message());
+    } else {
+      // The journal files belong to the damaged database: a fresh one must not replay them.
+      for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+      }
+      movedAside_ = aside;
+      log_.errorf("PreferencesStore: {} is damaged ({}); moved it to {} and started a fresh store", path_, why,
+                  aside);
+      rc = impl_->open(path_);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    log_.errorf("PreferencesStore: cannot open {} ({}); keeping preferences in memory for this run", path_,
+                impl_->lastError);
+    path_.clear();
+    if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+  }
+}
+
+PreferencesStore::~PreferencesStore() = default;
+
+bool PreferencesStore::hasKey(const std::string& key) const { return getString(key).has_value(); }
+
+std::optional<std::string> PreferencesStore::getString(const std::string& key) const {
+  if (!impl_->get) return std::nullopt;
+  sqlite3_stmt* st = impl_->get;
+  Impl::bind(st, 1, key);
+  std::optional<std::string> out;
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const char* t = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    int n = sqlite3_column_bytes(st, 0);
+    out = t ? std::string(t, static_cast<size_t>(n)) : std::string();
+  } else if (rc != SQLITE_DONE) {
+    log_.errorf("PreferencesStore: cannot read \"{}\": {}", key, sqlite3_errmsg(impl_->db));
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return out;
+}
+
+std::string PreferencesStore::getStringOr(const std::string& key, const std::string& fallback) const {
+  auto v = getString(key);
+  return v ? *v : fallback;
+}
+
+bool PreferencesStore::setString(const std::string& key, const std::string& value) {
+  if (!impl_->set) return false;
+  Impl::bind(impl_->set, 1, key);
+  Impl::bind(impl_->set, 2, value);
+  if (impl_->run(impl_->set) != SQLITE_OK) {
+    log_.errorf("PreferencesStore: cannot store \"{}\": {}", key, impl_->lastError);
+    return false;
+  }
+  return true;
+}
+
+bool PreferencesStore::deleteKey(const std::string& key) {
+  if (!impl_->del) return false;
+  Impl::bind(impl_->del, 1, key);
+  if (impl_->run(impl_->del) != SQLITE_OK) {
+    log_.errorf("PreferencesStore: cannot delete \"{}\": {}", key, impl_->lastError);
+    return false;
+  }
+  return true;
+}
+
+void PreferencesStore::flush() {
+  if (!impl_->db || path_.empty()) return;
+  int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+    log_.errorf("PreferencesStore: cannot flush {}: {}", path_, sqlite3_errmsg(impl_->db));
+  }
+}
+
+}  // namespace kelto

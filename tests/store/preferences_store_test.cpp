@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/store/preferences_store.h"
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kelto_prefs_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dbFile() const { return dir / PreferencesStore::kFileName; }
+  std::vector<fs::path> damagedFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+    }
+    return out;
+  }
+  static std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  test::TestWorld tw;
+  fs::path dir;
+};
+
+void exerciseBasics(PreferencesStore& s) {
+  EXPECT_FALSE(s.hasKey("GameData"));
+  EXPECT_EQ(s.getString("GameData"), std::nullopt);
+  EXPECT_EQ(s.getStringOr("GameData"), "");
+  EXPECT_EQ(s.getStringOr("GameData", "dflt"), "dflt");
+  EXPECT_TRUE(s.setString("GameData", "{\"totalShards\":3}"));
+  EXPECT_TRUE(s.hasKey("GameData"));
+  EXPECT_EQ(s.getString("GameData"), "{\"totalShards\":3}");
+  EXPECT_TRUE(s.setString("GameData", ""));  // an empty value is still a value
+  EXPECT_TRUE(s.hasKey("GameData"));
+  EXPECT_EQ(s.getStringOr("GameData", "dflt"), "");
+  // Any bytes: quotes, SQL, NUL, UTF-8.
+  const std::string odd = std::string("a'b\"; DROP TABLE prefs;--\0z\xC3\xA9", 29);
+  EXPECT_TRUE(s.setString(odd, odd));
+  EXPECT_EQ(s.getString(odd), odd);
+  EXPECT_TRUE(s.deleteKey("GameData"));
+  EXPECT_TRUE(s.deleteKey("never-there"));
+  EXPECT_FALSE(s.hasKey("GameData"));
+  EXPECT_TRUE(s.hasKey(odd));
+}
+
+TEST_F(PrefsTest, InMemoryBasics) {
+  PreferencesStore s("", tw->log());
+  EXPECT_TRUE(s.inMemory());
+  EXPECT_EQ(s.databasePath(), "");
+  exerciseBasics(s);
+  s.flush();
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u);
+}
+
+TEST_F(PrefsTest, FileBasicsAndReopen) {
+  {
+    PreferencesStore s(dir.string(), tw->log());
+    EXPECT_EQ(s.databasePath(), dbFile().string());
+    exerciseBasics(s);
+    EXPECT_TRUE(s.setString("lang", "English"));
+  }
+  PreferencesStore again(dir.string(), tw->log());
+  EXPECT_EQ(again.getString("lang"), "English");
+  EXPECT_FALSE(again.hasKey("GameData"));
+  again.flush();
+  EXPECT_EQ(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);  // checkpointed into the database
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u);
+}
+
+TEST_F(PrefsTest, CreatesMissingFolder) {
+  fs::path nested = dir / "a" / "b";
+  {
+    PreferencesStore s(nested.string(), tw->log());
+    EXPECT_TRUE(s.setString("k", "v"));
+  }
+  EXPECT_TRUE(fs::exists(nested / PreferencesStore::kFileName));
+  EXPECT_EQ(PreferencesStore(nested.string(), tw->log()).getString("k"), "v");
+}
+
+TEST_F(PrefsTest, UnusableFolderFallsBackToMemory) {
+  fs::path blocker = dir / "file";
+  std::ofstream(blocker) << "x";  // a file where the folder should be
+  PreferencesStore s(blocker.string(), tw->log());
+  EXPECT_TRUE(s.inMemory());
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 1u);
+  EXPECT_TRUE(s.setString("k", "v"));
+  EXPECT_EQ(s.getString("k"), "v");
+  EXPECT_EQ(fileText(blocker), "x");  // never touched
+}
+
+// A child process sets keys and reports each one after setString returns;
+// the parent kills it without warning and every reported key must be there.
+TEST_F(PrefsTest, ValuesSurviveSigkillOnceSetReturns) {
+  constexpr int kKeys = 400;
+  constexpr int kKillAfter = 60;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    Log log;
+    log.setStderr(false);
+    PreferencesStore s(dir.string(), log);
+    for (int i = 0; i < kKeys; ++i) {
+      if (!s.setString("key" + std::to_string(i), "value-" + std::to_string(i) + std::string(100, 'x'))) _exit(2);
+      if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+    }
+    // Should the parent be slow, stay alive until killed.
+    for (;;) ::pause();
+  }
+  ::close(fds[1]);
+  int last = -1, got = 0, i = 0;
+  while (::read(fds[0], &i, sizeof i) == sizeof i) {
+    EXPECT_EQ(i, last + 1);
+    last = i;
+    if (++got == kKillAfter) ::kill(child, SIGKILL);
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own: " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  ASSERT_GE(last, kKillAfter - 1);
+
+  PreferencesStore s(dir.string(), tw->log());
+  for (int k = 0; k <= last; ++k) {
+    EXPECT_EQ(s.getStringOr("key" + std::to_string(k)), "value-" + std::to_string(k) + std::string(100, 'x')) << k;
+  }
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u);
+  EXPECT_EQ(s.movedAsidePath(), "");
+}
+
+TEST_F(PrefsTest, GarbageFileIsMovedAsideAndAFreshStoreStarts) {
+  const std::string garbage = "this is not a database, it is a shopping list\n" + std::string(5000, 'z');
+  std::ofstream(dbFile(), std::ios::binary) << garbage;
+  std::ofstream(dir / "prefs.sqlite3-wal", std::ios::binary) << "stray journal";
+  {
+    PreferencesStore s(dir.string(), tw->log());
+    EXPECT_FALSE(s.inMemory());
+    EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 1u);
+    ASSERT_EQ(tw.log().lines().size(), 1u);
+    EXPECT_NE(tw.log().lines()[0].text.find("damaged"), std::string::npos) << tw.log().lines()[0].text;
+    ASSERT_NE(s.movedAsidePath(), "");
+    EXPECT_EQ(fileText(s.movedAsidePath()), garbage);  // nothing is lost: the old bytes are kept
+    EXPECT_EQ(fileText(s.movedAsidePath() + "-wal"), "stray journal");
+    EXPECT_EQ(damagedFiles().size(), 3u);  // with the -shm the failed open made
+    EXPECT_FALSE(s.hasKey("GameData"));
+    EXPECT_TRUE(s.setString("GameData", "{}"));
+  }
+  tw.log().clear();
+  PreferencesStore again(dir.string(), tw->log());
+  EXPECT_EQ(again.getString("GameData"), "{}");
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u);
+  // The journal went with the file; the fresh store has its own.
+  EXPECT_GE(damagedFiles().size(), 2u);
+  EXPECT_NE(fileText(dir / "prefs.sqlite3-wal"), "stray journal");
+}
+
+TEST_F(PrefsTest, TruncatedDatabaseIsMovedAside) {
+  {
+    PreferencesStore s(dir.string(), tw->log());
+    // Enough rows for several pages, then fold the journal into the file.
+    for (int i = 0; i < 300; ++i) s.setString("k" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    s.flush();
+  }
+  auto size = fs::file_size(dbFile());
+  ASSERT_GT(size, 4u * 4096u);
+  fs::resize_file(dbFile(), size / 2 + 1000);  // cut in the middle of a page
+  PreferencesStore s(dir.string(), tw->log());
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 1u);
+  EXPECT_NE(s.movedAsidePath(), "");
+  EXPECT_EQ(fs::file_size(s.movedAsidePath()), size / 2 + 1000);
+  EXPECT_FALSE(s.hasKey("k0"));
+  EXPECT_TRUE(s.setString("k0", "fresh"));
+  EXPECT_EQ(s.getString("k0"), "fresh");
+}
+
+TEST_F(PrefsTest, ForeignTableCountsAsDamage) {
+  // A sound database whose "prefs" table has another shape.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (a INTEGER); INSERT INTO prefs VALUES (7);", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  PreferencesStore s(dir.string(), tw->log());
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 1u);
+  EXPECT_NE(s.movedAsidePath(), "");
+  EXPECT_TRUE(s.setString("k", "v"));
+  EXPECT_EQ(s.getString("k"), "v");
+}
+
+}  // namespace
+}  // namespace kelto
