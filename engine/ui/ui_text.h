@@ -19,6 +19,16 @@ class UIText : public Component {
   TextAlign alignment = TextAlign::UpperLeft;
   bool wrap = true;
   bool richText = true;
+
+  // DejaVu Sans Bold instead of the regular face.
+  bool bold = false;
+  // Line height as a multiple of the font's own line height.
+  float lineSpacing = 1;
+  // Texts let the pointer through to what lies under them unless asked.
+  bool raycastTarget = false;
+
+  void setText(std::string t) { text = std::move(t); }
+  void setColor(Rgba c) { color = c; }
 };
 
 }  // namespace kelto

@@ -1,0 +1,44 @@
+#include "engine/ui/ui_canvas.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/ui_selection.h"
+
+namespace kelto {
+
+float UICanvas::scaleFor(Vec2 screen) const {
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float logW = std::log2(screen.x / referenceResolution.x);
+  float logH = std::log2(screen.y / referenceResolution.y);
+  float t = clamp01(matchWidthOrHeight);
+  return std::exp2(logW + (logH - logW) * t);
+}
+
+void UICanvas::onActivate() { UISelection::of(world()); }
+
+void UICanvas::onGui(const GuiEvent& e) { UISelection::of(world()).handleEventOnce(e); }
+
+UICanvas* rootCanvasOf(const SceneObject& obj) {
+  UICanvas* found = nullptr;
+  for (const SceneObject* o = &obj; o; o = o->node().parent() ? &o->node().parent()->object() : nullptr)
+    if (auto* c = o->get<UICanvas>()) found = c;
+  return found;
+}
+
+float canvasScaleOf(const SceneObject& obj, Vec2 screen) {
+  UICanvas* c = rootCanvasOf(obj);
+  return c ? c->scaleFor(screen) : 1.0f;
+}
+
+KELTO_COMPONENT(UICanvas, Component) {
+  t.field("scaleMode", &UICanvas::scaleMode);
+  t.field("referenceResolution", &UICanvas::referenceResolution);
+  t.field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight);
+  t.field("scaleFactor", &UICanvas::scaleFactor);
+  t.field("sortOrder", &UICanvas::sortOrder);
+}
+
+}  // namespace kelto

@@ -1,0 +1,332 @@
+#include "engine/ui/ui_draw.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/color_tags.h"
+#include "engine/ui/fill_geometry.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_fonts.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_text.h"
+#include "engine/ui/ui_walk.h"
+
+namespace kelto {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 0: plain colour, 1: RGBA texture, 2: glyph coverage in the red channel.
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  vec4 t = vec4(1.0);
+  if (uMode == 1) t = texture(uTex, vUv);
+  else if (uMode == 2) t = vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r);
+  fragColor = t * vColor;
+}
+)";
+
+struct Vertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+// GL objects of the pass; lives as a World service so it goes before the
+// window's context does.
+class UIGpu : public Service {
+ public:
+  explicit UIGpu(World& world) : world_(world) {}
+  ~UIGpu() override {
+    for (auto& [weak, id] : spriteTextures_) {
+      glDeleteTextures(1, &id);
+      if (auto s = weak.lock(); s && s->textureId == id) s->textureId = 0;
+    }
+    for (auto& a : atlases_) glDeleteTextures(1, &a.texture);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+  }
+
+  static UIGpu& of(World& world) {
+    if (auto* g = world.service<UIGpu>()) return *g;
+    return world.setService(std::make_unique<UIGpu>(world));
+  }
+
+  bool ready() {
+    if (program_) return true;
+    if (failed_) return false;
+    program_ = buildProgram();
+    if (!program_) {
+      failed_ = true;
+      return false;
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uMode_ = glGetUniformLocation(program_, "uMode");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    return true;
+  }
+
+  void begin(int w, int h) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uScreen_, static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  }
+
+  void end() {
+    flush();
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+
+  // Starts (or continues) a batch of one mode and texture.
+  void use(int mode, GLuint texture, Font* atlasOf = nullptr) {
+    if (mode != mode_ || texture != texture_) {
+      flush();
+      mode_ = mode;
+      texture_ = texture;
+      atlasOf_ = atlasOf;
+    }
+  }
+
+  void add(const UIVertex& p, Rgba c) { batch_.push_back({p.pos.x, p.pos.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a}); }
+
+  void flush() {
+    if (batch_.empty()) return;
+    if (atlasOf_) uploadAtlas(*atlasOf_);
+    glUniform1i(uMode_, mode_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    batch_.clear();
+  }
+
+  GLuint spriteTexture(const std::shared_ptr<Sprite>& s) {
+    if (s->textureId) return s->textureId;
+    if (s->width <= 0 || s->height <= 0 ||
+        s->pixels.size() < static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * 4)
+      return 0;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    s->textureId = id;
+    spriteTextures_.emplace_back(s, id);
+    return id;
+  }
+
+  GLuint atlasTexture(Font& f) {
+    for (auto& a : atlases_)
+      if (a.font == &f) return a.texture;
+    Atlas a;
+    a.font = &f;
+    glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlas().size(), f.atlas().size(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlases_.push_back(a);
+    return a.texture;
+  }
+
+ private:
+  struct Atlas {
+    Font* font = nullptr;
+    GLuint texture = 0;
+    uint64_t version = 0;
+  };
+
+  void uploadAtlas(Font& f) {
+    for (auto& a : atlases_) {
+      if (a.font != &f || a.version == f.atlas().version()) continue;
+      glBindTexture(GL_TEXTURE_2D, a.texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, f.atlas().size(), f.atlas().size(), GL_RED, GL_UNSIGNED_BYTE,
+                      f.atlas().pixels().data());
+      a.version = f.atlas().version();
+    }
+  }
+
+  GLuint compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char msg[1024] = {};
+      glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
+      world_.log().errorf("UI pass: shader does not compile: {}", msg);
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  }
+
+  GLuint buildProgram() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      world_.log().error("UI pass: shader program does not link");
+      glDeleteProgram(p);
+      return 0;
+    }
+    return p;
+  }
+
+  World& world_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint uScreen_ = -1, uMode_ = -1, uTex_ = -1;
+  bool failed_ = false;
+  int mode_ = -1;
+  GLuint texture_ = 0;
+  Font* atlasOf_ = nullptr;
+  std::vector<Vertex> batch_;
+  std::vector<std::pair<std::weak_ptr<Sprite>, GLuint>> spriteTextures_;
+  std::vector<Atlas> atlases_;
+};
+
+Rgba mul(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+UIRectF fitAspect(UIRectF r, float aspect) {
+  if (aspect <= 0 || r.width <= 0 || r.height <= 0) return r;
+  if (r.width / r.height > aspect) {
+    float w = r.height * aspect;
+    return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+  }
+  float h = r.width / aspect;
+  return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+
+void drawImage(UIGpu& gpu, const UIImage& img, UIRectF rect, float alpha) {
+  Rgba c = mul(img.color, img.tint);
+  c.a *= alpha;
+  if (c.a <= 0) return;
+  GLuint tex = img.sprite ? gpu.spriteTexture(img.sprite) : 0;
+  if (tex && img.preserveAspect && img.sprite->height > 0)
+    rect = fitAspect(rect, static_cast<float>(img.sprite->width) / static_cast<float>(img.sprite->height));
+  gpu.use(tex ? 1 : 0, tex);
+  // Sprite rows start at the top, so v runs from 1 at the bottom to 0 at the top.
+  for (const UIVertex& v : fillGeometry(rect, {0, 1, 1, -1}, img.fillMethod, img.fillAmount())) gpu.add(v, c);
+}
+
+void drawText(UIGpu& gpu, UIFonts& fonts, const UIText& txt, UIRectF rect, float scale, float alpha) {
+  if (txt.text.empty()) return;
+  Font* font = fonts.font(txt.bold);
+  if (!font) return;
+  int px = std::max(1, static_cast<int>(std::lround(txt.fontSize * scale)));
+  std::vector<TextRun> runs = txt.richText ? parseColorTags(txt.text, txt.color) : std::vector<TextRun>{{txt.text, txt.color}};
+  for (TextRun& r : runs) r.color.a *= alpha;
+  Font::Sized metrics(*font, px);
+  TextLayout lay = layoutText(runs, metrics, rect.width, rect.height, txt.wrap, txt.alignment, txt.lineSpacing);
+  GLuint tex = gpu.atlasTexture(*font);
+  gpu.use(2, tex, font);
+  auto size = static_cast<float>(font->atlas().size());
+  float top = rect.y + rect.height;
+  for (const PlacedGlyph& g : lay.glyphs) {
+    const GlyphInfo& gi = font->glyph(g.codepoint, px);
+    if (!gi.inAtlas || g.color.a <= 0) continue;
+    // Whole pixels keep small text sharp.
+    float x0 = std::round(rect.x + g.x) + static_cast<float>(gi.bearingX);
+    float y1 = std::round(top - g.baseline) + static_cast<float>(gi.bearingY);
+    float x1 = x0 + static_cast<float>(gi.width), y0 = y1 - static_cast<float>(gi.height);
+    float u0 = static_cast<float>(gi.atlasX) / size, u1 = static_cast<float>(gi.atlasX + gi.width) / size;
+    float vt = static_cast<float>(gi.atlasY) / size, vb = static_cast<float>(gi.atlasY + gi.height) / size;
+    UIVertex a{{x0, y0}, {u0, vb}}, b{{x1, y0}, {u1, vb}}, c{{x1, y1}, {u1, vt}}, d{{x0, y1}, {u0, vt}};
+    for (const UIVertex& v : {a, b, c, a, c, d}) gpu.add(v, g.color);
+  }
+}
+
+}  // namespace
+
+void drawCanvases(World& world, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+  UIScreen::of(world).size = screen;
+  auto canvases = canvasesInDrawOrder(world);
+  if (canvases.empty()) return;
+  UIGpu& gpu = UIGpu::of(world);
+  if (!gpu.ready()) return;
+  UIFonts& fonts = UIFonts::of(world);
+  // An atlas that ran out of room last frame starts again from empty.
+  for (bool bold : {false, true})
+    if (Font* f = fonts.font(bold); f && f->atlasFull()) f->resetAtlas();
+  gpu.begin(width, height);
+  for (auto& cc : canvases)
+    for (SceneObject* o : cc.objects) {
+      float alpha = groupStateOf(*o).alpha;
+      if (alpha <= 0) continue;
+      auto* img = o->get<UIImage>();
+      auto* txt = o->get<UIText>();
+      if (!(img && img->enabled()) && !(txt && txt->enabled())) continue;
+      UIRectF rect = screenRectOf(*o, screen);
+      if (img && img->enabled()) drawImage(gpu, *img, rect, alpha);
+      if (txt && txt->enabled()) drawText(gpu, fonts, *txt, rect, canvasScaleOf(*o, screen), alpha);
+    }
+  gpu.end();
+}
+
+}  // namespace kelto

@@ -1,0 +1,209 @@
+#include "engine/ui/ui_selection.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/gui_event.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_text.h"
+#include "engine/ui/ui_toggle.h"
+#include "engine/ui/ui_walk.h"
+
+namespace kelto {
+
+UISelection::UISelection(World& world) : world_(world) {
+  hook_ = world_.addPhaseHook(FramePhase::Gui, [this] { update(); });
+}
+
+UISelection::~UISelection() { world_.removePhaseHook(hook_); }
+
+UISelection& UISelection::of(World& world) {
+  if (auto* s = world.service<UISelection>()) return *s;
+  return world.setService(std::make_unique<UISelection>(world));
+}
+
+SceneObject* UISelection::selectedObject() const {
+  UISelectable* s = selected();
+  return s ? &s->object() : nullptr;
+}
+
+void UISelection::setSelected(UISelectable* s) {
+  UISelectable* old = selected();
+  selected_.reset(s);
+  if (old && old != s) old->applyVisuals();
+  if (s) s->applyVisuals();
+}
+
+void UISelection::setSelected(SceneObject* obj) { setSelected(obj ? obj->get<UISelectable>() : nullptr); }
+
+bool UISelection::submit() {
+  UISelectable* s = selected();
+  if (!s || !s->isInteractable()) return false;
+  s->submit();
+  return true;
+}
+
+bool UISelection::submitButton() {
+  auto* b = dynamic_cast<UIButton*>(selected());
+  if (!b || !b->isInteractable()) return false;
+  b->click();
+  return true;
+}
+
+std::vector<UISelectable*> UISelection::activeSelectables() const {
+  std::vector<UISelectable*> out;
+  for (auto& cc : canvasesInDrawOrder(world_))
+    for (SceneObject* o : cc.objects)
+      for (UISelectable* s : o->getAll<UISelectable>())
+        if (s->isActiveAndEnabled()) out.push_back(s);
+  return out;
+}
+
+bool UISelection::move(Vec2 dir) {
+  Vec2 screen = UIScreen::sizeOf(world_);
+  auto all = activeSelectables();
+  UISelectable* cur = selected();
+  if (!cur || !cur->isActiveAndEnabled()) {
+    for (UISelectable* s : all)
+      if (s->isInteractable()) {
+        setSelected(s);
+        return true;
+      }
+    return false;
+  }
+  dir = dir.normalized();
+  Vec2 from = screenRectOf(cur->object(), screen).center();
+  // Prefer controls within 45 degrees of the direction; fall back to anything ahead.
+  UISelectable* bestCone = nullptr;
+  UISelectable* bestAhead = nullptr;
+  float coneDist = std::numeric_limits<float>::max(), aheadDist = coneDist;
+  for (UISelectable* s : all) {
+    if (s == cur || !s->isInteractable()) continue;
+    Vec2 v = screenRectOf(s->object(), screen).center() - from;
+    float along = v.x * dir.x + v.y * dir.y;
+    if (along <= 1e-3f) continue;
+    float across = std::fabs(v.x * dir.y - v.y * dir.x);
+    float d = v.sqrLength();
+    if (across <= along && d < coneDist) {
+      coneDist = d;
+      bestCone = s;
+    }
+    if (d < aheadDist) {
+      aheadDist = d;
+      bestAhead = s;
+    }
+  }
+  UISelectable* next = bestCone ? bestCone : bestAhead;
+  if (!next) return false;
+  setSelected(next);
+  return true;
+}
+
+UISelectable* UISelection::hitTest(Vec2 pointer) const {
+  Vec2 screen = UIScreen::sizeOf(world_);
+  Vec2 p{pointer.x, screen.y - pointer.y};
+  SceneObject* top = nullptr;
+  for (auto& cc : canvasesInDrawOrder(world_))
+    for (SceneObject* o : cc.objects) {
+      bool target = false;
+      if (auto* img = o->get<UIImage>(); img && img->enabled() && img->raycastTarget) target = true;
+      if (auto* txt = o->get<UIText>(); txt && txt->enabled() && txt->raycastTarget) target = true;
+      if (auto* sel = o->get<UISelectable>(); sel && sel->enabled()) target = true;
+      if (!target || !screenRectOf(*o, screen).contains(p)) continue;
+      if (!groupStateOf(*o).blocksRaycasts) continue;
+      top = o;
+    }
+  // The control is the hit object or the nearest one above it (a button's label).
+  for (SceneObject* o = top; o; o = o->node().parent() ? &o->node().parent()->object() : nullptr)
+    if (auto* s = o->get<UISelectable>(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+void UISelection::setHovered(UISelectable* s) {
+  UISelectable* old = hovered();
+  if (old == s) return;
+  if (old) {
+    old->hovered_ = false;
+    old->applyVisuals();
+  }
+  hovered_.reset(s);
+  if (s) {
+    s->hovered_ = true;
+    s->applyVisuals();
+  }
+}
+
+void UISelection::handleEvent(const GuiEvent& e) {
+  switch (e.type) {
+    case GuiEventType::PointerMove:
+      setHovered(hitTest(e.pointer));
+      break;
+    case GuiEventType::PointerDown: {
+      UISelectable* s = hitTest(e.pointer);
+      setHovered(s);
+      if (s && s->isInteractable()) {
+        s->pressed_ = true;
+        pressed_.reset(s);
+        setSelected(s);
+      }
+      break;
+    }
+    case GuiEventType::PointerUp: {
+      UISelectable* down = pressed_.get();
+      pressed_.reset();
+      if (!down) break;
+      down->pressed_ = false;
+      down->applyVisuals();
+      // A click needs the release over the control that was pressed.
+      if (hitTest(e.pointer) == down && down->isInteractable()) down->submit();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void UISelection::handleEventOnce(const GuiEvent& e) {
+  uint64_t frame = world_.clock().frameCount();
+  if (&e == lastEvent_ && frame == lastEventFrame_) return;
+  lastEvent_ = &e;
+  lastEventFrame_ = frame;
+  handleEvent(e);
+}
+
+void UISelection::update() {
+  const Input* in = world_.service<Input>();
+  if (in && keyNavigation) {
+    auto any = [in](const std::vector<KeyId>& keys) {
+      for (KeyId k : keys)
+        if (in->pressed(k)) return true;
+      return false;
+    };
+    if (any(upKeys)) move({0, 1});
+    else if (any(downKeys)) move({0, -1});
+    else if (any(leftKeys)) move({-1, 0});
+    else if (any(rightKeys)) move({1, 0});
+    if (any(submitKeys)) submit();
+  }
+  refreshVisuals();
+}
+
+void UISelection::refreshVisuals() {
+  // A toggle's graphic may switch components on or off, so walk a copy.
+  std::vector<Handle<Component>> comps(world_.activeComponents().begin(), world_.activeComponents().end());
+  for (auto& h : comps) {
+    auto* s = dynamic_cast<UISelectable*>(h.get());
+    if (!s) continue;
+    if (auto* t = dynamic_cast<UIToggle*>(s)) t->refreshGraphic();
+    s->applyVisuals();
+  }
+}
+
+}  // namespace kelto
