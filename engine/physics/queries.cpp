@@ -1,0 +1,134 @@
+// Ray, line and sphere queries. Each one first brings Bullet up to date with
+// the placements scripts changed, so a query never sees last frame's scene.
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_impl.h"
+
+namespace kelto {
+namespace {
+
+struct QueryFilter {
+  LayerSet mask;
+  bool hitTriggers = false;
+
+  const ColliderEntry* accept(const btCollisionObject* co) const {
+    if (co->getUserIndex() != kTagCollider) return nullptr;
+    auto* e = static_cast<const ColliderEntry*>(co->getUserPointer());
+    if (e->trigger && !hitTriggers) return nullptr;
+    return mask.contains(e->object->layer()) ? e : nullptr;
+  }
+};
+
+bool startsInside(const ColliderEntry& e, const btVector3& point) {
+  btVector3 local = e.co->getWorldTransform().invXform(point);
+  return e.collider->containsLocal(kv(local), e.scale);
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  btVector3 from;
+  btVector3 normal;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    auto* e = static_cast<const ColliderEntry*>(r.m_collisionObject->getUserPointer());
+    // A ray from inside a solid would only find its far side: an actor's own
+    // body must not count as the wall in front of it.
+    if (startsInside(*e, from)) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* hitObject = nullptr;
+  btVector3 point, normal;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    // Touching at the very start means the sphere began inside: not a hit.
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hitObject = r.m_hitCollisionObject;
+    point = r.m_hitPointLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+bool triggersOn(QueryTriggers q, bool setting) {
+  return q == QueryTriggers::Collide || (q == QueryTriggers::UseSetting && setting);
+}
+
+// Direction and length of a query, or false when it cannot hit anything.
+bool prepare(Vec3 origin, Vec3& direction, float& maxDistance) {
+  if (!finite(origin) || !finite(direction) || std::isnan(maxDistance) || !(maxDistance > 0)) return false;
+  direction = direction.normalized();
+  if (direction.sqrLength() == 0) return false;
+  maxDistance = std::min(maxDistance, Physics::kMaxQueryDistance);
+  return true;
+}
+
+RayHit makeHit(const btCollisionObject* co, Vec3 point, btVector3 normal, float distance) {
+  auto* e = static_cast<const ColliderEntry*>(co->getUserPointer());
+  RayHit hit;
+  hit.point = point;
+  hit.normal = normal.fuzzyZero() ? Vec3{} : kv(normal.normalized());
+  hit.distance = distance;
+  hit.collider = e->collider;
+  hit.object = e->object;
+  return hit;
+}
+
+}  // namespace
+
+std::optional<RayHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerSet mask,
+                                       QueryTriggers triggers) {
+  if (!prepare(origin, direction, maxDistance)) return std::nullopt;
+  impl_->sync();
+  RayCallback cb;
+  cb.filter = {mask, triggersOn(triggers, queriesHitTriggers_)};
+  cb.from = bt(origin);
+  btVector3 to = bt(origin + direction * maxDistance);
+  impl_->bullet->rayTest(cb.from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  float d = cb.m_closestHitFraction * maxDistance;
+  return makeHit(cb.m_collisionObject, origin + direction * d, cb.normal, d);
+}
+
+std::optional<RayHit> Physics::linecast(Vec3 from, Vec3 to, LayerSet mask, QueryTriggers triggers) {
+  if (!finite(from) || !finite(to)) return std::nullopt;
+  Vec3 d = to - from;
+  float len = d.length();
+  if (len <= 0) return std::nullopt;
+  return raycast(from, d, len, mask, triggers);
+}
+
+std::optional<RayHit> Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                          LayerSet mask, QueryTriggers triggers) {
+  if (!prepare(origin, direction, maxDistance) || !std::isfinite(radius) || !(radius > 0)) return std::nullopt;
+  impl_->sync();
+  SweepCallback cb;
+  cb.filter = {mask, triggersOn(triggers, queriesHitTriggers_)};
+  btSphereShape sphere(radius);
+  btTransform start(btQuaternion::getIdentity(), bt(origin));
+  btTransform end(btQuaternion::getIdentity(), bt(origin + direction * maxDistance));
+  impl_->bullet->convexSweepTest(&sphere, start, end, cb, 0);
+  if (!cb.hitObject) return std::nullopt;
+  float d = cb.m_closestHitFraction * maxDistance;
+  return makeHit(cb.hitObject, kv(cb.point), cb.normal, d);
+}
+
+}  // namespace kelto
