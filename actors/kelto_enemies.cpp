@@ -1,0 +1,220 @@
+#include "actors/kelto_entity_player.h"
+#include "actors/kelto_pursuer_behavior.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/reflect/register.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/kelto_game_manager.h"
+#include "presentation/kelto_sprite_sequence.h"
+
+namespace kelto {
+
+std::optional<std::vector<KeltoEnemyBehaviorBase*>> KeltoEnemyBehaviorBase::enemiesInPlay;
+KELTO_STATIC_RESET({ KeltoEnemyBehaviorBase::enemiesInPlay.reset(); });
+
+namespace {
+
+bool countsAsZero(Vec3 p) { return p.sqrLength() < 1e-10f; }
+
+void showSequence(const Handle<KeltoSpriteSequence>& s, bool on) {
+  if (KeltoSpriteSequence* seq = s.get()) seq->object().setActive(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+void KeltoEnemyBehaviorBase::onActivate() {
+  if (!enemiesInPlay) enemiesInPlay.emplace();
+  enemiesInPlay->push_back(this);
+}
+
+void KeltoEnemyBehaviorBase::onDeactivate() {
+  if (enemiesInPlay) std::erase(*enemiesInPlay, this);
+}
+
+void KeltoEnemyBehaviorBase::frameStep() {
+  if (!KeltoGameManager::isGoing()) return;
+  if (bossEnemy) stunTime = 0;
+  else if (stunTime > 0) stunTime -= world().clock().deltaTime();
+  if (SceneObject* h = hitTrigger.get()) h->setActive(stunTime <= 0);
+}
+
+void KeltoEnemyBehaviorBase::reset() {
+  if (KeltoEntity* e = user.get()) e->MoveToPosition(e->node().parent());
+  aggro = false;
+}
+
+void KeltoEnemyBehaviorBase::goAggro(bool doAggro) {
+  aggro = doAggro;
+  if (doAggro) onSpotted.invoke();
+  else onLoseTarget.invoke();
+}
+
+void KeltoEnemyBehaviorBase::stun(float timeToBeStunned) { stunTime += timeToBeStunned; }
+
+// ---------------------------------------------------------------- pursuer
+
+void KeltoPursuerBehavior::onActivate() {
+  KeltoEnemyBehaviorBase::onActivate();
+  goAggro(false);
+}
+
+void KeltoPursuerBehavior::goAggro(bool doAggro) {
+  aggro = doAggro;
+  if (doAggro) {
+    onSpotted.invoke();
+    showSequence(animRun, true);
+    showSequence(animWalk, false);
+  } else {
+    onLoseTarget.invoke();
+    showSequence(animWalk, true);
+    showSequence(animRun, false);
+  }
+}
+
+bool KeltoPursuerBehavior::canSeePlayer() {
+  KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
+  KeltoEntity* self = user.get();
+  if (!player || !self) return false;
+  if (player->isInvisible) return false;
+  Vec3 from = node().position();
+  Vec3 to = player->node().position();
+  if (Physics::of(world()).linecast(from, to, sightMask)) return false;
+  Vec3 facing{self->movementDirection.x, 0, self->movementDirection.y};
+  Vec3 toPlayer = (to - from).normalized();
+  if (angleBetween(facing, toPlayer) >= fieldOfView) return false;
+  if ((to - from).sqrLength() >= viewDistance * viewDistance) return false;
+  if (!self->VerifyAutonavDestination(to)) return false;
+  Vec3 r;
+  self->VerifyAutonavDestination(to, r);
+  if (!countsAsZero(r)) targetPoint = r;
+  return true;
+}
+
+void KeltoPursuerBehavior::chase() {
+  KeltoEntity& self = *user.get();
+  KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
+  Vec3 r;
+  if (player) self.VerifyAutonavDestination(player->node().position(), r);
+  if (canSeePlayer() && !countsAsZero(r)) viaPoint = r;
+  float d = distance(self.node().position(), viaPoint);
+  float run = movementSpeeds.y;
+  if (d < run * run * world().clock().deltaTime()) goAggro(false);
+}
+
+bool KeltoPursuerBehavior::patrol() {
+  KeltoEntity& self = *user.get();
+  Node* container = patrolPathContainer.get();
+  int32_t count = container ? static_cast<int32_t>(container->childCount()) : 0;
+  if (count == 0) {
+    // Nothing to walk to: stand guard rather than wander.
+    if (!emptyPatrolWarned_) {
+      world().log().warning(object().name() + " has no patrol points and stands guard");
+      emptyPatrolWarned_ = true;
+    }
+    return false;
+  }
+  emptyPatrolWarned_ = false;
+  // The container may have changed since the index was last wrapped.
+  patrolNode = ((patrolNode % count) + count) % count;
+  Vec3 r;
+  self.VerifyAutonavDestination(container->child(static_cast<size_t>(patrolNode))->position(), r);
+  if (!countsAsZero(r)) {
+    viaPoint = r;
+    targetPoint = r;
+  }
+  float d = distance(self.node().position(), viaPoint);
+  if (d < self.movementSpeed) ++patrolNode;
+  patrolNode %= count;
+  return true;
+}
+
+void KeltoPursuerBehavior::frameStep() {
+  if (!KeltoGameManager::isGoing()) return;
+  KeltoEnemyBehaviorBase::frameStep();
+  KeltoEntity* self = user.get();
+  if (!self) return;
+  if (stunTime > 0) {
+    showSequence(animStunned, true);
+    self->movementSpeed = 0;
+    aggro = false;
+    return;
+  }
+  showSequence(animStunned, false);
+  viaPoint = targetPoint;
+  bool chasing;
+  if (canSeePlayer()) {
+    if (!aggro) goAggro(true);
+    chasing = true;
+  } else {
+    chasing = aggro;
+  }
+  if (chasing) {
+    chase();
+  } else if (!patrol()) {
+    self->movementSpeed = 0;
+    return;
+  }
+  self->movementSpeed = aggro ? movementSpeeds.y : movementSpeeds.x;
+  self->AutoNavigation(viaPoint);
+  if (SpriteRenderer* s = sprite.get()) {
+    float dx = self->movementDirection.x;
+    if (dx > 0) s->flipX = false;
+    else if (dx < 0) s->flipX = true;
+  }
+}
+
+void KeltoPursuerBehavior::alertEnemies(float range) {
+  if (!enemiesInPlay) return;
+  Vec3 here = node().position();
+  for (size_t i = 0; i < enemiesInPlay->size(); ++i) {
+    KeltoEnemyBehaviorBase* e = (*enemiesInPlay)[i];
+    if ((e->node().position() - here).sqrLength() <= range * range) {
+      e->targetPoint = here;
+      e->aggro = true;
+      e->onSpotted.invoke();
+    }
+  }
+}
+
+KELTO_COMPONENT(KeltoEnemyBehaviorBase, Script) {
+  t.field("user", &KeltoEnemyBehaviorBase::user);
+  t.field("aggro", &KeltoEnemyBehaviorBase::aggro);
+  t.field("targetPoint", &KeltoEnemyBehaviorBase::targetPoint);
+  t.field("onSpotted", &KeltoEnemyBehaviorBase::onSpotted);
+  t.field("onLoseTarget", &KeltoEnemyBehaviorBase::onLoseTarget);
+  t.field("onFrenzy", &KeltoEnemyBehaviorBase::onFrenzy);
+  t.field("stunTime", &KeltoEnemyBehaviorBase::stunTime);
+  t.field("revealIndicator", &KeltoEnemyBehaviorBase::revealIndicator);
+  t.field("hitTrigger", &KeltoEnemyBehaviorBase::hitTrigger);
+  t.field("bossEnemy", &KeltoEnemyBehaviorBase::bossEnemy);
+  t.op("reset", &KeltoEnemyBehaviorBase::reset);
+  t.op("goAggro", &KeltoEnemyBehaviorBase::goAggro);
+  t.op("stun", &KeltoEnemyBehaviorBase::stun);
+}
+
+KELTO_COMPONENT(KeltoPursuerBehavior, KeltoEnemyBehaviorBase) {
+  t.field("movementSpeeds", &KeltoPursuerBehavior::movementSpeeds);
+  t.field("viewDistance", &KeltoPursuerBehavior::viewDistance);
+  t.field("fieldOfView", &KeltoPursuerBehavior::fieldOfView);
+  t.field("enemyAvoidance", &KeltoPursuerBehavior::enemyAvoidance);
+  t.field("avoidancePoint", &KeltoPursuerBehavior::avoidancePoint);
+  t.field("sightMask", &KeltoPursuerBehavior::sightMask);
+  t.field("patrolPathContainer", &KeltoPursuerBehavior::patrolPathContainer);
+  t.field("patrolNode", &KeltoPursuerBehavior::patrolNode);
+  t.field("debugColor", &KeltoPursuerBehavior::debugColor);
+  t.field("viaPoint", &KeltoPursuerBehavior::viaPoint);
+  t.field("sprite", &KeltoPursuerBehavior::sprite);
+  t.field("animIdle", &KeltoPursuerBehavior::animIdle);
+  t.field("animWalk", &KeltoPursuerBehavior::animWalk);
+  t.field("animRun", &KeltoPursuerBehavior::animRun);
+  t.field("animStunned", &KeltoPursuerBehavior::animStunned);
+  t.op("goAggro", &KeltoPursuerBehavior::goAggro);
+  t.op("alertEnemies", &KeltoPursuerBehavior::alertEnemies);
+}
+
+}  // namespace kelto

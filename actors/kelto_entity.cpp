@@ -1,0 +1,129 @@
+#include "actors/kelto_entity.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/reflect/register.h"
+#include "engine/scene/clone.h"
+#include "game/kelto_game_manager.h"
+
+namespace kelto {
+namespace {
+
+std::string triple(Vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z); }
+
+}  // namespace
+
+void KeltoObject::instantiate(Node* newObject) {
+  if (!newObject) return;
+  cloneObject(world(), newObject->object(), node().position(), node().rotation());
+}
+
+void KeltoObject::delete_(float time) { object().destroy(time); }
+
+void KeltoEntity::onActivate() { onActivateHook.invoke(); }
+
+void KeltoEntity::onUpdate() {
+  if (!KeltoGameManager::isGoing()) return;
+  movementDirection = movementDirection.normalized();
+  float dt = world().clock().deltaTime();
+  float stepX = movementDirection.x * movementSpeed * dt;
+  float stepZ = movementDirection.y * movementSpeed * dt;
+  Node& n = node();
+  Vec3 pos = n.position();
+  Physics& physics = Physics::of(world());
+  if (stepX != 0.0f && physics.raycast(pos, n.right() * stepX, kWallRayLength)) stepX = 0;
+  if (stepZ != 0.0f && physics.raycast(pos, n.up() * stepZ, kWallRayLength)) stepZ = 0;
+  if (stepX != 0.0f || stepZ != 0.0f) n.setPosition({pos.x + stepX, pos.y, pos.z + stepZ});
+  if (RigidBody* rb = m_rb.get()) rb->setVelocity({});
+}
+
+void KeltoEntity::MoveToPosition(Node* warpPoint) {
+  if (!warpPoint) return;
+  RigidBody* rb = m_rb.get();
+  if (rb) rb->setKinematic(true);
+  node().setPosition(warpPoint->position());
+  if (rb) rb->setKinematic(false);
+}
+
+bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result) {
+  result = Vec3::zero();
+  auto* nav = world().service<Navigation>();
+  std::optional<Vec3> hit = nav ? nav->samplePosition(verifyPosition, kVerifyRadius) : std::nullopt;
+  if (!hit) {
+    if (debugLogging) world().log().error(object().name() + "  Verification failed!");
+    return false;
+  }
+  result = *hit;
+  if (debugLogging) world().log().warning(object().name() + "  Verification successful!");
+  return true;
+}
+
+bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition) {
+  auto* nav = world().service<Navigation>();
+  return nav && nav->samplePosition(verifyPosition, kVerifyRadius).has_value();
+}
+
+void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
+  if (!KeltoGameManager::isGoing()) return;
+  NavMeshAgent* agent = pathFinder.get();
+  if (!agent) {
+    world().log().error(object().name() + " needs a designated navigation agent for auto-navigation");
+    return;
+  }
+  agent->setEnabled(false);
+  auto* nav = world().service<Navigation>();
+  Vec3 pos = node().position();
+  NavPath path = nav ? nav->calculatePath(pos, targetPosition) : NavPath{};
+  if (debugLogging) world().log().info(object().name() + "  generates path to " + triple(targetPosition));
+  autoNavPath = path;
+  if (!path.complete()) {
+    if (path.corners.size() < 2) return;
+    autoNavPath = nav->calculatePath(pos, path.corners.back());
+  }
+  Vec3 waypoint;
+  if (autoNavPath.corners.size() >= 2) {
+    waypoint = autoNavPath.corners[1];
+    offMeshWarned_ = false;
+  } else {
+    // Off the path's start: put the entity back on the mesh when it is close.
+    // Far from the mesh it stands still rather than jumping to the world origin.
+    Vec3 onMesh;
+    if (VerifyAutonavDestination(pos, onMesh)) {
+      node().setPosition(onMesh);
+      offMeshWarned_ = false;
+    } else {
+      if (!offMeshWarned_) {
+        world().log().warning(object().name() + " is off the navigation mesh and stands still");
+        offMeshWarned_ = true;
+      }
+      movementDirection = {};
+    }
+    return;
+  }
+  Vec3 from = node().position();
+  Vec3 heading = (waypoint - from).normalized();
+  if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
+  movementDirection = {heading.x, heading.z};
+}
+
+KELTO_COMPONENT(KeltoObject, Script) {
+  t.field("m_rb", &KeltoObject::m_rb);
+  t.field("m_animation", &KeltoObject::m_animation);
+  t.op("instantiate", &KeltoObject::instantiate);
+  t.op("delete", &KeltoObject::delete_);
+}
+
+KELTO_COMPONENT(KeltoEntity, KeltoObject) {
+  t.field("movementSpeed", &KeltoEntity::movementSpeed);
+  t.field("movementDirection", &KeltoEntity::movementDirection);
+  t.field("pathFinder", &KeltoEntity::pathFinder);
+  t.field("onActivate", &KeltoEntity::onActivateHook);
+  t.field("debugLogging", &KeltoEntity::debugLogging);
+  t.op("MoveToPosition", &KeltoEntity::MoveToPosition);
+}
+
+}  // namespace kelto

@@ -1,0 +1,40 @@
+// An actor that walks: each frame it moves by a planar direction and speed,
+// drops the part of the motion that a close wall blocks, and can steer itself
+// along the navigation mesh toward a point (auto-navigation).
+#pragma once
+
+#include "actors/kelto_object.h"
+#include "engine/core/event_hook.h"
+#include "engine/core/math.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_path.h"
+
+namespace kelto {
+
+class KeltoEntity : public KeltoObject {
+ public:
+  // Distance at which walls stop a component of the motion.
+  static constexpr float kWallRayLength = 0.5f;
+  // How far from a point the navigation mesh is searched.
+  static constexpr float kVerifyRadius = 5.0f;
+
+  float movementSpeed = 0;
+  Vec2 movementDirection;
+  Handle<NavMeshAgent> pathFinder;
+  NavPath autoNavPath;
+  EventHook onActivateHook;  // "onActivate" in scene files
+  bool debugLogging = false;
+
+  void MoveToPosition(Node* warpPoint);
+  void AutoNavigation(Vec3 targetPosition);
+  bool VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result);
+  bool VerifyAutonavDestination(Vec3 verifyPosition);
+
+  void onActivate() override;
+  void onUpdate() override;
+
+ private:
+  bool offMeshWarned_ = false;
+};
+
+}  // namespace kelto

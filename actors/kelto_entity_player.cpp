@@ -1,0 +1,151 @@
+#include "actors/kelto_entity_player.h"
+
+#include "actors/kelto_game_pad_inputs.h"
+#include "actors/kelto_relays.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/register.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/kelto_game_manager.h"
+#include "game/kelto_mission_objective.h"
+#include "presentation/kelto_sprite_animator.h"
+
+namespace kelto {
+
+Handle<KeltoEntityPlayer> KeltoEntityPlayer::singleton;
+KELTO_STATIC_RESET({ KeltoEntityPlayer::singleton = nullptr; });
+
+namespace {
+
+using controls = KeltoGamePadInputs::controls;
+
+// +1 / -1 / 0 per axis; right wins over left and up over down.
+Vec2 keyVector(const Input& in, const controls& c) {
+  float x = in.held(c.moveRight) ? 1.0f : (in.held(c.moveLeft) ? -1.0f : 0.0f);
+  float y = in.held(c.moveUp) ? 1.0f : (in.held(c.moveDown) ? -1.0f : 0.0f);
+  return {x, y};
+}
+
+bool down(const Input& in, KeyId k) { return k != KeyId() && in.pressed(k); }
+
+}  // namespace
+
+void KeltoEntityPlayer::onStart() { singleton = this; }
+
+void KeltoEntityPlayer::onUpdate() {
+  if (!KeltoGameManager::isGoing()) {
+    anim = animIdle;
+    if (KeltoSpriteAnimator* a = anim.get()) a->object().setActive(true);
+    return;
+  }
+  KeltoEntity* entity = entityTarget.get();
+  const Input* in = world().service<Input>();
+  KeltoGamePadInputs* pads = KeltoGamePadInputs::singleton.get();
+  const controls* k = pads ? &pads->keyboardInputs : nullptr;
+  const controls* g = pads ? pads->currentGamepad() : nullptr;
+
+  Vec2 sum = axesModifier;
+  if (in) {
+    if (k) sum += keyVector(*in, *k);
+    if (g) sum += keyVector(*in, *g);
+    sum += Vec2{in->axisRaw(horizAxis), in->axisRaw(vertAxis)};
+  }
+  float len = sum.length();
+  if (entity && len > 0) entity->movementDirection = sum / len;
+
+  bool runPressed = in && ((k && down(*in, k->runButton)) || (g && down(*in, g->runButton)));
+  if (runPressed) {
+    runLatch = !runLatch;
+    if (AudioSource* s = source.get()) s->playOneShot(runLatch ? runEnable : runDisable);
+  }
+
+  float speed = lerp(0.0f, runLatch ? runSpeed : walkSpeed, clamp01(len));
+  if (entity) entity->movementSpeed = speed;
+  anim = speed > walkSpeed ? animRun : (speed > 0 ? animWalk : animIdle);
+  if (KeltoSpriteAnimator* a = anim.get()) {
+    if (entity) {
+      if (SpriteRenderer* r = a->renderer.get()) {
+        if (entity->movementDirection.x < 0) r->flipX = true;
+        else if (entity->movementDirection.x > 0) r->flipX = false;
+      }
+    }
+    a->object().setActive(true);
+  }
+
+  bool actionPressed = in && ((k && down(*in, k->actionButton)) || (g && down(*in, g->actionButton)));
+  if (actionPressed) doInteraction();
+  rotateCompass();
+}
+
+void KeltoEntityPlayer::doInteraction() {
+  KeltoDelayedEvent* e = nearbyInteraction.get();
+  if (e && e->enabled() && e->object().activeInHierarchy()) e->onEvent.invoke();
+}
+
+void KeltoEntityPlayer::setInteraction(KeltoDelayedEvent* toInteract) {
+  KeltoEntityPlayer* p = singleton.get();
+  (p ? p : this)->nearbyInteraction = toInteract;
+}
+
+void KeltoEntityPlayer::resetInteraction() {
+  KeltoEntityPlayer* p = singleton.get();
+  (p ? p : this)->nearbyInteraction = nullptr;
+}
+
+void KeltoEntityPlayer::rotateCompass() {
+  Node* needle = compass.get();
+  if (!needle) return;
+  KeltoMissionObjective* objective = KeltoMissionObjective::singleton.get();
+  if (!objective) {
+    needle->setLocalScale(Vec3::zero());
+    return;
+  }
+  needle->setLocalScale(Vec3::one());
+  Vec3 self = node().position();
+  Vec3 target = objective->node().position();
+  if (Node* counting = objective->counting.get()) {
+    float best = 0;
+    bool found = false;
+    for (KeltoObject* o : counting->object().getInChildren<KeltoObject>(false)) {
+      float d = (o->node().position() - self).sqrLength();
+      if (!found || d < best) {
+        best = d;
+        target = o->node().position();
+        found = true;
+      }
+    }
+  }
+  Vec3 d = target - self;
+  float angle = angleBetween(d, Vec3::forward());
+  if (d.x > 0) angle = -angle;
+  needle->setLocalEulerAngles({0, 0, angle});
+}
+
+KELTO_COMPONENT(KeltoEntityPlayer, Script) {
+  t.field("entityTarget", &KeltoEntityPlayer::entityTarget);
+  t.field("walkSpeed", &KeltoEntityPlayer::walkSpeed);
+  t.field("runSpeed", &KeltoEntityPlayer::runSpeed);
+  t.field("horizAxis", &KeltoEntityPlayer::horizAxis);
+  t.field("vertAxis", &KeltoEntityPlayer::vertAxis);
+  t.field("anim", &KeltoEntityPlayer::anim);
+  t.field("animIdle", &KeltoEntityPlayer::animIdle);
+  t.field("animWalk", &KeltoEntityPlayer::animWalk);
+  t.field("animRun", &KeltoEntityPlayer::animRun);
+  t.field("nearbyInteraction", &KeltoEntityPlayer::nearbyInteraction);
+  t.field("isInvisible", &KeltoEntityPlayer::isInvisible);
+  t.field("runLatch", &KeltoEntityPlayer::runLatch);
+  t.field("source", &KeltoEntityPlayer::source);
+  t.field("runEnable", &KeltoEntityPlayer::runEnable);
+  t.field("runDisable", &KeltoEntityPlayer::runDisable);
+  t.field("axesModifier", &KeltoEntityPlayer::axesModifier);
+  t.field("compass", &KeltoEntityPlayer::compass);
+  t.op("doInteraction", &KeltoEntityPlayer::doInteraction);
+  t.op("setInteraction", &KeltoEntityPlayer::setInteraction);
+  t.op("resetInteraction", &KeltoEntityPlayer::resetInteraction);
+  t.op("rotateCompass", &KeltoEntityPlayer::rotateCompass);
+}
+
+}  // namespace kelto

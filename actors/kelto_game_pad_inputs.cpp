@@ -1,0 +1,79 @@
+#include "actors/kelto_game_pad_inputs.h"
+
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/ui_selection.h"
+
+namespace kelto {
+
+Handle<KeltoGamePadInputs> KeltoGamePadInputs::singleton;
+KELTO_STATIC_RESET({ KeltoGamePadInputs::singleton = nullptr; });
+
+const KeltoGamePadInputs::controls* KeltoGamePadInputs::currentGamepad() const {
+  if (gamePadIndex < 0 || static_cast<size_t>(gamePadIndex) >= gamepads.size()) return nullptr;
+  return &gamepads[static_cast<size_t>(gamePadIndex)];
+}
+
+KeyId KeltoGamePadInputs::keyByName(const controls& set, std::string_view fieldName) {
+  // The control names are scene-data vocabulary: look them up in the registry.
+  static const TypeInfo& type = typeInfoStorage<controls>();
+  const FieldInfo* f = type.findField(fieldName);
+  if (!f || f->type->kind != FieldKind::Key) return {};
+  return *static_cast<const KeyId*>(f->inRecord(const_cast<controls*>(&set)));
+}
+
+bool KeltoGamePadInputs::pressedEither(std::string_view fieldName) const {
+  const Input* in = world().service<Input>();
+  if (!in) return false;
+  KeyId k = keyByName(keyboardInputs, fieldName);
+  if (k != KeyId() && in->pressed(k)) return true;
+  if (const controls* g = currentGamepad()) {
+    KeyId gk = keyByName(*g, fieldName);
+    if (gk != KeyId() && in->pressed(gk)) return true;
+  }
+  return false;
+}
+
+void KeltoGamePadInputs::onStart() { singleton = this; }
+
+void KeltoGamePadInputs::onUpdate() {
+  const Input* in = world().service<Input>();
+  if (in && swapGamepads != KeyId() && in->pressed(swapGamepads)) ++gamePadIndex;
+  if (!gamepads.empty()) gamePadIndex %= static_cast<int32_t>(gamepads.size());
+}
+
+void KeltoGamepadButton::forceSubmit() {
+  if (auto* sel = world().service<UISelection>()) sel->submitButton();
+}
+
+KELTO_RECORD_NAMED(KeltoGamePadInputs::controls, "controls", KeltoGamePadInputs_controls) {
+  using C = KeltoGamePadInputs::controls;
+  t.field("name", &C::name);
+  t.field("moveLeft", &C::moveLeft);
+  t.field("moveRight", &C::moveRight);
+  t.field("moveUp", &C::moveUp);
+  t.field("moveDown", &C::moveDown);
+  t.field("pauseButton", &C::pauseButton);
+  t.field("confirmButton", &C::confirmButton);
+  t.field("cancelButton", &C::cancelButton);
+  t.field("runButton", &C::runButton);
+  t.field("actionButton", &C::actionButton);
+  t.field("tabletButton", &C::tabletButton);
+  t.field("powerL", &C::powerL);
+  t.field("powerR", &C::powerR);
+  t.field("powerLCycle", &C::powerLCycle);
+  t.field("powerRCycle", &C::powerRCycle);
+}
+
+KELTO_COMPONENT(KeltoGamePadInputs, Script) {
+  t.field("swapGamepads", &KeltoGamePadInputs::swapGamepads);
+  t.field("keyboardInputs", &KeltoGamePadInputs::keyboardInputs);
+  t.field("gamepads", &KeltoGamePadInputs::gamepads);
+  t.field("gamePadIndex", &KeltoGamePadInputs::gamePadIndex);
+}
+
+KELTO_COMPONENT(KeltoGamepadButton, Script) { t.op("forceSubmit", &KeltoGamepadButton::forceSubmit); }
+
+}  // namespace kelto

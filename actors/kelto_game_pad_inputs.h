@@ -1,0 +1,47 @@
+// The key bindings: one control set for the keyboard and a list of gamepad
+// sets, one of them current and cycled by a key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/key_id.h"
+
+namespace kelto {
+
+class KeltoGamePadInputs : public Script {
+ public:
+  struct controls {
+    std::string name;
+    KeyId moveLeft, moveRight, moveUp, moveDown, pauseButton, confirmButton, cancelButton, runButton, actionButton,
+        tabletButton, powerL, powerR, powerLCycle, powerRCycle;
+  };
+
+  static Handle<KeltoGamePadInputs> singleton;
+
+  KeyId swapGamepads;
+  controls keyboardInputs;
+  std::vector<controls> gamepads;
+  int32_t gamePadIndex = 0;
+
+  // The current gamepad set, or null when there is none.
+  const controls* currentGamepad() const;
+  // The key stored under a field name of a control set ("runButton"); None for unknown names.
+  static KeyId keyByName(const controls& set, std::string_view fieldName);
+  // Whether the named control went down this frame on the keyboard or the current gamepad set.
+  bool pressedEither(std::string_view fieldName) const;
+
+  void onStart() override;
+  void onUpdate() override;
+};
+
+// Submits the UI button that the selection has selected.
+class KeltoGamepadButton : public Script {
+ public:
+  void forceSubmit();
+};
+
+}  // namespace kelto

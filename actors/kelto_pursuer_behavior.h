@@ -1,0 +1,43 @@
+// An enemy that walks its patrol path, spots the player in a view cone that
+// walls block, chases the last known position on the navigation mesh, gives up
+// there, and shows walking, running and stunned sequences.
+#pragma once
+
+#include "actors/kelto_enemy_behavior_base.h"
+#include "engine/core/layer_set.h"
+
+namespace kelto {
+
+class KeltoSpriteSequence;
+class SpriteRenderer;
+
+class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
+ public:
+  Vec2 movementSpeeds;
+  float viewDistance = 5;
+  float fieldOfView = 45;
+  float enemyAvoidance = 4;
+  Handle<Node> avoidancePoint;
+  LayerSet sightMask;
+  Handle<Node> patrolPathContainer;
+  int32_t patrolNode = 0;
+  Rgba debugColor{0, 0, 0, 0};
+  Vec3 viaPoint;
+  Handle<SpriteRenderer> sprite;
+  Handle<KeltoSpriteSequence> animIdle, animWalk, animRun, animStunned;
+
+  void onActivate() override;
+  void frameStep() override;
+  // Stands beside the base operation: a call through the base reaches the base version.
+  void goAggro(bool doAggro);
+  bool canSeePlayer();
+  void alertEnemies(float range);
+
+ private:
+  void chase();
+  // False when there is no patrol point to aim at.
+  bool patrol();
+  bool emptyPatrolWarned_ = false;
+};
+
+}  // namespace kelto
