@@ -140,37 +140,63 @@ struct PreferencesStore::Impl {
 PreferencesStore::PreferencesStore(const std::string& folder, Log& log)
     : impl_(std::make_unique<Impl>()), log_(log) {
   if (folder.empty()) {
-    if (int rc = impl_->open({}); rc != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+    if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
     return;
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
   path_ = (fs::path(folder) / kFileName).string();
   int rc = impl_->open(path_);
-  if (rc != SQLITE_OK && isDamage(rc)) {
-    std::string why = impl_->lastError;
-    std::string aside = path_ + ".damaged-" + timestamp();
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + timestamp() + "-" + std::to_string(n);
-    fs::rename(path_, aside, ec);
-    if (ec) {
-      log_.errorf("PreferencesStore: {} is damaged ({}) and cannot be moved aside: {}", path_, why, ec.message());
-    } else {
-      // The journal files belong to the damaged database: a fresh one must not replay them.
-      for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
-      }
-      movedAside_ = aside;
-      log_.errorf("PreferencesStore: {} is damaged ({}); moved it to {} and started a fresh store", path_, why,
-                  aside);
-      rc = impl_->open(path_);
+  if (rc != SQLITE_OK && isDamage(rc)) rc = moveAsideAndReopen(impl_->lastError);
+  if (rc != SQLITE_OK) fallBackToMemory();
+}
+
+int PreferencesStore::moveAsideAndReopen(const std::string& why) {
+  impl_->close();
+  std::error_code ec;
+  std::string aside = path_ + ".damaged-" + timestamp();
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + timestamp() + "-" + std::to_string(n);
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    // Never write over a file we could not keep.
+    log_.errorf("PreferencesStore: {} is damaged ({}) and cannot be moved aside: {}", path_, why, ec.message());
+    return SQLITE_CANTOPEN;
+  }
+  // The journal files belong to the damaged database: a fresh one must not replay them.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+  }
+  movedAside_ = aside;
+  log_.errorf("PreferencesStore: {} is damaged ({}); moved it to {} and started a fresh store", path_, why, aside);
+  return impl_->open(path_);
+}
+
+void PreferencesStore::fallBackToMemory() {
+  log_.errorf("PreferencesStore: cannot open {} ({}); keeping preferences in memory for this run", path_,
+              impl_->lastError);
+  path_.clear();
+  impl_->close();
+  if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+}
+
+bool PreferencesStore::write(const std::string& key, const std::string* value) {
+  const char* what = value ? "store" : "delete";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3_stmt* st = value ? impl_->set : impl_->del;
+    if (!st) return false;
+    Impl::bind(st, 1, key);
+    if (value) Impl::bind(st, 2, *value);
+    int rc = impl_->run(st);
+    if (rc == SQLITE_OK) return true;
+    log_.errorf("PreferencesStore: cannot {} \"{}\": {}", what, key, impl_->lastError);
+    // Damage found after a clean open (a disk fault, another program): keep
+    // the old file, start afresh and try once more.
+    if (attempt > 0 || !isDamage(rc) || path_.empty()) return false;
+    if (moveAsideAndReopen(impl_->lastError) != SQLITE_OK) {
+      fallBackToMemory();
     }
   }
-  if (rc != SQLITE_OK) {
-    log_.errorf("PreferencesStore: cannot open {} ({}); keeping preferences in memory for this run", path_,
-                impl_->lastError);
-    path_.clear();
-    if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
-  }
+  return false;
 }
 
 PreferencesStore::~PreferencesStore() = default;
@@ -201,25 +227,10 @@ std::string PreferencesStore::getStringOr(const std::string& key, const std::str
 }
 
 bool PreferencesStore::setString(const std::string& key, const std::string& value) {
-  if (!impl_->set) return false;
-  Impl::bind(impl_->set, 1, key);
-  Impl::bind(impl_->set, 2, value);
-  if (impl_->run(impl_->set) != SQLITE_OK) {
-    log_.errorf("PreferencesStore: cannot store \"{}\": {}", key, impl_->lastError);
-    return false;
-  }
-  return true;
+  return write(key, &value);
 }
 
-bool PreferencesStore::deleteKey(const std::string& key) {
-  if (!impl_->del) return false;
-  Impl::bind(impl_->del, 1, key);
-  if (impl_->run(impl_->del) != SQLITE_OK) {
-    log_.errorf("PreferencesStore: cannot delete \"{}\": {}", key, impl_->lastError);
-    return false;
-  }
-  return true;
-}
+bool PreferencesStore::deleteKey(const std::string& key) { return write(key, nullptr); }
 
 void PreferencesStore::flush() {
   if (!impl_->db || path_.empty()) return;

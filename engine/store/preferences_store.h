@@ -42,6 +42,11 @@ class PreferencesStore : public Service {
 
  private:
   struct Impl;
+  int moveAsideAndReopen(const std::string& why);
+  void fallBackToMemory();
+  // Sets the key, or deletes it when `value` is null.
+  bool write(const std::string& key, const std::string* value);
+
   std::unique_ptr<Impl> impl_;
   std::string path_;
   std::string movedAside_;

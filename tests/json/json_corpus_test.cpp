@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "fuzz/json_round_trip.h"
-#include "tests/support/test_world.h"
 
 namespace kelto {
 namespace {
@@ -15,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(JsonCorpus, EveryFileRoundTrips) {
-  fs::path dir = fs::path(test::sourceDir()) / "fuzz" / "corpus" / "json";
+  fs::path dir = KELTO_JSON_CORPUS_DIR;
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   size_t files = 0, parsed = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
