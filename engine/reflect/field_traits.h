@@ -81,11 +81,18 @@ const FieldType& fieldTypeOf() {
         static_assert(std::is_base_of_v<Component, U>, "handles name objects, nodes or components");
         FieldType t = simpleType<T>(FieldKind::ComponentRef);
         t.refType = &typeInfoStorage<U>();
+        t.getComponent = [](const void* h) -> Component* { return static_cast<const T*>(h)->get(); };
+        t.setComponent = [](void* h, Component* c) { *static_cast<T*>(h) = T(dynamic_cast<U*>(c)); };
         return t;
       }
     } else if constexpr (IsSharedResource<T>::value) {
       FieldType t = simpleType<T>(FieldKind::Resource);
-      t.resourceKind = IsSharedResource<T>::Target::kKind;
+      using U = typename IsSharedResource<T>::Target;
+      t.resourceKind = U::kKind;
+      t.getResource = [](const void* f) -> std::shared_ptr<Resource> { return *static_cast<const T*>(f); };
+      t.setResource = [](void* f, const std::shared_ptr<Resource>& r) {
+        *static_cast<T*>(f) = std::dynamic_pointer_cast<U>(r);
+      };
       return t;
     } else if constexpr (IsVector<T>::value) {
       using E = typename IsVector<T>::Element;

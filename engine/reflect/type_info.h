@@ -15,6 +15,7 @@
 namespace kelto {
 
 class Component;
+class Resource;
 
 enum class TypeKind { Unregistered, Component, Record, Object };
 
@@ -35,6 +36,14 @@ struct FieldType {
   size_t (*size)(const void* array) = nullptr;
   void (*resize)(void* array, size_t n) = nullptr;
   void* (*at)(void* array, size_t i) = nullptr;
+  // ComponentRef only: read the target, or point the handle at a component
+  // (null when it is not of the handle's type). Loaders and cloning need these
+  // because the handle's exact type is only known here.
+  Component* (*getComponent)(const void* handle) = nullptr;
+  void (*setComponent)(void* handle, Component* c) = nullptr;
+  // Resource only: the same for the shared pointer to the resource.
+  std::shared_ptr<Resource> (*getResource)(const void* field) = nullptr;
+  void (*setResource)(void* field, const std::shared_ptr<Resource>& r) = nullptr;
   // A readable name: "float", "array of controls", "KeltoEntity reference".
   std::string describe() const;
 };

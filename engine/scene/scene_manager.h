@@ -12,12 +12,16 @@
 
 namespace kelto {
 
+struct SceneDocument;
+
 // A background load: progress rises to 0.9 while loading and holds there while
 // activation is not allowed; done once the new scene is in.
 class AsyncSceneLoad {
  public:
   float progress() const { return progress_; }
   bool isDone() const { return done_; }
+  // Done without a new scene: the name was unknown or the file broken (logged).
+  bool failed() const { return failed_; }
   bool allowActivation = true;
   const std::string& sceneName() const { return name_; }
 
@@ -53,8 +57,16 @@ class SceneManager : public Service {
 
   std::string activeSceneName() const;
   bool lastLoadFailed() const { return lastLoadFailed_; }
+  const std::string& assetsDir() const { return assetsDir_; }
+  // Blocks until every background parse has finished (tests and tools; the
+  // game never waits).
+  void waitForBackgroundWork();
 
  private:
+  void endOfFrame();
+  bool activate(const std::string& name, const SceneDocument& doc);
+  bool fail(const std::string& message);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   World& world_;

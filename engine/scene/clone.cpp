@@ -1,0 +1,147 @@
+#include "engine/scene/clone.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/event_hook.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/reflect/type_info.h"
+
+namespace kelto {
+namespace {
+
+struct CloneMap {
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+
+  SceneObject* object(SceneObject* o) const {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  bool isCopy(const SceneObject* o) const {
+    for (auto& [from, to] : objects)
+      if (to == o) return true;
+    return false;
+  }
+  Component* component(Component* c) const {
+    auto it = components.find(c);
+    return it == components.end() ? c : it->second;
+  }
+};
+
+struct PendingCopy {
+  Component* dst;
+  const Component* src;
+};
+
+SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work) {
+  SceneObject& dst = world.createObject(src.name(), parent, false);
+  map.objects[&src] = &dst;
+  dst.setLayer(src.layer());
+  dst.setActive(src.activeSelf());
+  dst.node().setLocalPosition(src.node().localPosition());
+  dst.node().setLocalRotation(src.node().localRotation());
+  dst.node().setLocalScale(src.node().localScale());
+  for (auto& c : src.components()) {
+    const TypeInfo& type = c->type();
+    if (!type.creatable()) {
+      world.log().warningf("copying '{}': its {} component is not registered and is left out", src.path(),
+                           type.registered() ? type.name() : std::string("unnamed"));
+      continue;
+    }
+    Component* copy = dst.addComponent(type.create(), type);
+    if (!c->enabled()) copy->setEnabled(false);
+    map.components[c.get()] = copy;
+    work.push_back({copy, c.get()});
+  }
+  // A copy placed inside its own source must not be copied again.
+  std::vector<Node*> children = src.node().children();
+  for (Node* ch : children)
+    if (!map.isCopy(&ch->object())) copyTree(world, ch->object(), &dst.node(), map, work);
+  return dst;
+}
+
+void remapBindings(std::vector<HookBinding>& bindings, const CloneMap& map) {
+  for (HookBinding& b : bindings) {
+    if (Component* c = b.targetComponent.get()) b.targetComponent = map.component(c);
+    if (SceneObject* o = b.targetObject.get()) b.targetObject = map.object(o);
+    if (auto* h = std::get_if<Handle<SceneObject>>(&b.arg))
+      if (SceneObject* o = h->get()) *h = map.object(o);
+  }
+}
+
+// Points every reference inside a copied value that names the source tree at the copy.
+void remap(void* value, const FieldType& ft, const CloneMap& map) {
+  switch (ft.kind) {
+    case FieldKind::ObjectRef: {
+      auto* h = static_cast<Handle<SceneObject>*>(value);
+      if (SceneObject* o = h->get()) *h = map.object(o);
+      return;
+    }
+    case FieldKind::NodeRef: {
+      auto* h = static_cast<Handle<Node>*>(value);
+      if (Node* n = h->get()) *h = &map.object(&n->object())->node();
+      return;
+    }
+    case FieldKind::ComponentRef:
+      if (ft.getComponent && ft.setComponent)
+        if (Component* c = ft.getComponent(value)) ft.setComponent(value, map.component(c));
+      return;
+    case FieldKind::EventHook: {
+      // Only the scene-data bindings travel: code listeners belong to the
+      // source (they capture it) and a copy adds its own when it loads.
+      auto* hook = static_cast<EventHook*>(value);
+      std::vector<HookBinding> bindings = hook->bindings();
+      remapBindings(bindings, map);
+      *hook = EventHook();
+      hook->bindings() = std::move(bindings);
+      return;
+    }
+    case FieldKind::IntEventHook: {
+      auto* hook = static_cast<IntEventHook*>(value);
+      std::vector<HookBinding> bindings = hook->bindings();
+      remapBindings(bindings, map);
+      *hook = IntEventHook();
+      hook->bindings() = std::move(bindings);
+      return;
+    }
+    case FieldKind::Array:
+      if (ft.element && ft.size && ft.at) {
+        size_t n = ft.size(value);
+        for (size_t i = 0; i < n; ++i) remap(ft.at(value, i), *ft.element, map);
+      }
+      return;
+    case FieldKind::Record:
+      if (ft.refType)
+        for (const FieldInfo* f : ft.refType->allFields()) remap(f->inRecord(value), *f->type, map);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat rotation, Node* parent) {
+  CloneMap map;
+  std::vector<PendingCopy> work;
+  SceneObject& root = copyTree(world, source, parent, map, work);
+  root.node().setPositionAndRotation(position, rotation);
+  for (const PendingCopy& w : work) {
+    const TypeInfo& type = w.dst->type();
+    for (const FieldInfo* f : type.allFields()) {
+      void* dst = f->in(w.dst);
+      if (f->type->copy) f->type->copy(dst, f->in(const_cast<Component*>(w.src)));
+      remap(dst, *f->type, map);
+    }
+  }
+  Handle<SceneObject> h(&root);
+  world.bringToLife(root);
+  return *h.rawUnchecked();
+}
+
+SceneObject& cloneObject(World& world, SceneObject& source, Node* parent) {
+  return cloneObject(world, source, source.node().position(), source.node().rotation(), parent);
+}
+
+}  // namespace kelto

@@ -1,0 +1,152 @@
+// The scene loader's working state: YAML is first read into specs (objects
+// and their component instances, not yet in any World), references are then
+// resolved against the specs, and only a file without errors is built.
+// Internal to engine/scene; the public entry points are in scene_loader.h
+// and prefab.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/reflect/type_info.h"
+#include "engine/scene/scene_error.h"
+#include "engine/scene/scene_loader.h"
+
+namespace kelto {
+
+class Resources;
+class Prefab;
+
+namespace scene_detail {
+
+struct CompSpec {
+  const TypeInfo* type = nullptr;
+  std::unique_ptr<Component> instance;
+  Component* raw = nullptr;  // stays valid after the instance moves into its object
+  bool enabled = true;
+  int line = 0;
+};
+
+struct ObjSpec {
+  std::string name, id;
+  int layer = 0;
+  bool active = true;
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale = Vec3::one();
+  std::vector<std::unique_ptr<CompSpec>> components;
+  std::vector<std::unique_ptr<ObjSpec>> children;
+  ObjSpec* parent = nullptr;
+  SceneObject* built = nullptr;
+  int line = 0;
+};
+
+// Names and ids visible to the references of one file (a scene, or one
+// prefab instance); ids are looked up outward as well.
+struct Scope {
+  std::string file;
+  Scope* outer = nullptr;
+  std::vector<std::pair<std::string, ObjSpec*>> roots;
+  std::vector<std::pair<std::string, ObjSpec*>> ids;
+};
+
+// One step from a component to a value inside it: a field (of the component
+// or a record), or an element of the array reached so far.
+struct Step {
+  const FieldInfo* field = nullptr;
+  size_t index = 0;
+};
+
+struct Pending {
+  enum class What { Field, HookTarget, HookArg };
+  What what = What::Field;
+  CompSpec* comp = nullptr;
+  std::vector<Step> path;
+  size_t binding = 0;
+  const FieldType* fieldType = nullptr;
+  const TypeInfo* wanted = nullptr;  // component type the target must carry
+  std::string text;
+  Scope* scope = nullptr;
+  std::string file;
+  int line = 0;
+  // Filled by resolve().
+  ObjSpec* spec = nullptr;
+  CompSpec* specComp = nullptr;
+  SceneObject* external = nullptr;
+  Component* externalComp = nullptr;
+};
+
+class SceneBuilder {
+ public:
+  // world may be null (validation): ids then resolve within the files only.
+  SceneBuilder(Resources* resources, World* world, SceneUsage* usage = nullptr);
+  ~SceneBuilder();
+
+  // A scene document: `settings:` and `objects:`; its roots become roots().
+  void readScene(const SceneDocument& doc);
+  // A prefab as one root (instanced without overrides).
+  ObjSpec* readPrefabRoot(const Prefab& prefab);
+
+  // Resolves every reference; false when there are errors.
+  bool resolve();
+  // Creates the objects dormant and wires them; roots in file order.
+  std::vector<SceneObject*> build(Node* parent);
+
+  const SceneErrors& errors() const { return errors_; }
+  const YAML::Node& settings() const { return settings_; }
+  const std::vector<std::unique_ptr<ObjSpec>>& roots() const { return roots_; }
+
+ private:
+  struct Ctx {
+    CompSpec* comp;
+    std::vector<Step> path;
+    Scope* scope;
+    const std::string* file;
+    int depth;
+  };
+
+  void error(const std::string& file, int line, std::string message);
+  void error(const std::string& file, const YAML::Node& at, std::string message);
+  bool spend(const std::string& file, const YAML::Node& at);
+
+  std::unique_ptr<ObjSpec> readObject(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);
+  std::unique_ptr<ObjSpec> readPrefabInstance(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);
+  std::unique_ptr<ObjSpec> instancePrefab(const Prefab& prefab, Scope& outer, ObjSpec* parent, int depth, int line);
+  void readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjSpec& spec, Scope& scope, int depth);
+  void readTransform(const YAML::Node& n, ObjSpec& spec, const std::string& file);
+  std::unique_ptr<CompSpec> readComponent(const YAML::Node& n, Scope& scope);
+  void applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, bool skipTypeKey);
+  void registerId(Scope& scope, const std::string& id, ObjSpec* spec, const YAML::Node& at);
+
+  void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
+  void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
+  void setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
+  void addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted, std::string text,
+                  const YAML::Node& at, size_t binding = 0);
+  void dropPending(const CompSpec* comp, const std::vector<Step>& prefix);
+  std::string pathText(const Ctx& ctx) const;
+
+  bool resolveOne(Pending& p);
+  void* navigate(const Pending& p) const;
+  void createObjects(ObjSpec& spec, Node* parent);
+
+  Resources* resources_;
+  World* world_;
+  SceneUsage* usage_;
+  SceneErrors errors_;
+  YAML::Node settings_;
+  std::vector<std::unique_ptr<ObjSpec>> roots_;
+  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::vector<Pending> pending_;
+  int prefabDepth_ = 0;
+  size_t budget_ = 0;
+};
+
+}  // namespace scene_detail
+}  // namespace kelto

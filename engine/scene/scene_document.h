@@ -1,0 +1,28 @@
+// A parsed scene or prefab file: its YAML tree and the syntax errors found.
+// Parsing touches no World, so it may run on a background thread.
+#pragma once
+
+#include <string>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/scene/scene_error.h"
+
+namespace kelto {
+
+struct SceneDocument {
+  std::string file;  // as messages name it
+  YAML::Node root;
+  SceneErrors errors;
+  bool ok() const { return errors.empty(); }
+};
+
+// Parses text; `file` is only used for messages.
+SceneDocument parseSceneText(const std::string& text, std::string file);
+// Reads and parses a file; a missing or unreadable file is an error of the document.
+SceneDocument parseSceneFile(const std::string& path);
+
+// 1-based line of a node, or `fallback` when the node has no position.
+int yamlLine(const YAML::Node& node, int fallback = 0);
+
+}  // namespace kelto

@@ -1,0 +1,58 @@
+#include "engine/scene/scene_loader.h"
+
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/store/resources.h"
+
+namespace kelto {
+
+using scene_detail::SceneBuilder;
+
+SceneLoadResult buildScene(World& world, const SceneDocument& doc, const SceneBuildOptions& options) {
+  SceneLoadResult result;
+  SceneBuilder builder(world.service<Resources>(), &world);
+  builder.readScene(doc);
+  if (!builder.resolve()) {
+    result.errors = builder.errors();
+    return result;
+  }
+  result.roots = builder.build(options.parent);
+  result.settings.reset(builder.settings());
+  result.ok = true;
+  if (options.bringToLife) {
+    std::vector<Handle<SceneObject>> roots(result.roots.begin(), result.roots.end());
+    for (auto& h : roots)
+      if (SceneObject* o = h.get()) world.bringToLife(*o);
+  }
+  return result;
+}
+
+SceneLoadResult loadSceneText(World& world, const std::string& text, const std::string& file,
+                              const SceneBuildOptions& options) {
+  SceneLoadResult r = buildScene(world, parseSceneText(text, file), options);
+  logSceneErrors(world.log(), r.errors);
+  return r;
+}
+
+SceneLoadResult loadSceneFile(World& world, const std::string& path, const SceneBuildOptions& options) {
+  SceneLoadResult r = buildScene(world, parseSceneFile(path), options);
+  logSceneErrors(world.log(), r.errors);
+  return r;
+}
+
+SceneErrors validateScene(const SceneDocument& doc, Resources& resources, SceneUsage* usage) {
+  SceneBuilder builder(&resources, nullptr, usage);
+  builder.readScene(doc);
+  builder.resolve();
+  return builder.errors();
+}
+
+SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, SceneUsage* usage) {
+  Prefab prefab(doc);
+  SceneBuilder builder(&resources, nullptr, usage);
+  builder.readPrefabRoot(prefab);
+  builder.resolve();
+  return builder.errors();
+}
+
+}  // namespace kelto

@@ -1,0 +1,59 @@
+// Builds scene files into a World: objects dormant first, components from the
+// registry, fields, then references and hook bindings (which may point
+// forward), and only then the lifecycle calls. A file with any error builds
+// nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_document.h"
+#include "engine/scene/scene_error.h"
+
+namespace kelto {
+
+class Resources;
+
+struct SceneBuildOptions {
+  // The roots go under this node (null: roots of the active scene).
+  Node* parent = nullptr;
+  // false leaves the objects dormant (tools, fuzzing); the caller then brings
+  // them to life or destroys them.
+  bool bringToLife = true;
+};
+
+struct SceneLoadResult {
+  bool ok = false;
+  std::vector<SceneObject*> roots;
+  SceneErrors errors;
+  // The file's `settings:` map (undefined when it has none).
+  YAML::Node settings;
+};
+
+// What validation saw besides errors, for `kelto check`.
+struct SceneUsage {
+  struct ResourceUse {
+    std::string kind, path, file;
+    int line = 0;
+  };
+  std::vector<ResourceUse> resources;
+};
+
+// Builds a parsed scene document (a map with `settings:` and `objects:`) into
+// the world's active scene, loading resources through the world's Resources.
+SceneLoadResult buildScene(World& world, const SceneDocument& doc, const SceneBuildOptions& options = {});
+// Parses and builds; every error is also logged as "FILE:LINE: message".
+SceneLoadResult loadSceneFile(World& world, const std::string& path, const SceneBuildOptions& options = {});
+SceneLoadResult loadSceneText(World& world, const std::string& text, const std::string& file,
+                              const SceneBuildOptions& options = {});
+
+// Checks a scene document against the registry without a World: nothing is
+// built and no script runs. Resources are loaded to see that they exist.
+SceneErrors validateScene(const SceneDocument& doc, Resources& resources, SceneUsage* usage = nullptr);
+// The same for a prefab document (one object at the top).
+SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, SceneUsage* usage = nullptr);
+
+}  // namespace kelto
