@@ -37,6 +37,8 @@ class Reader {
 
   JsonParseResult run() {
     JsonParseResult r;
+    // Some editors start UTF-8 files with a byte-order mark.
+    if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
     skipSpace();
     if (!parseValue(r.value, 0)) return fail(std::move(r));
     skipSpace();

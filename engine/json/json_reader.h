@@ -1,6 +1,7 @@
 // The game's lenient JSON reader. Beyond strict JSON it accepts identifier-like
-// unquoted keys ({stages:[0]}) and a comma before a closing bracket. It never
-// crashes or recurses without bound: nesting past kJsonMaxDepth is an error.
+// unquoted keys ({stages:[0]}), a comma before a closing bracket and a leading
+// UTF-8 byte-order mark. It never crashes or recurses without bound: nesting
+// past kJsonMaxDepth is an error.
 #pragma once
 
 #include <optional>

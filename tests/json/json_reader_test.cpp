@@ -34,6 +34,7 @@ TEST(JsonReader, ReadsAndWritesCompact) {
       {"{\"z\":1,\"a\":2,\"m\":3}", "{\"z\":1,\"a\":2,\"m\":3}"},
       // A repeated key keeps its first place and takes the later value.
       {"{a:1,b:2,a:3}", "{\"a\":3,\"b\":2}"},
+      {"\xEF\xBB\xBF [1]", "[1]"},  // a byte-order mark before the value
   };
   for (const auto& c : cases) {
     auto r = parseJson(c.input);
