@@ -16,6 +16,10 @@ class SpriteRenderer : public Component {
   bool flipX = false;
   Rgba color{1, 1, 1, 1};
   int32_t sortingOrder = 0;
+  // Upright and turned about the vertical axis to face the camera, so actors
+  // read the same whichever way their node turns; false uses the node's own
+  // rotation (the picture faces the node's -z).
+  bool billboard = true;
 };
 
 }  // namespace kelto

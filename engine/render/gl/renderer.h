@@ -1,0 +1,75 @@
+// The OpenGL 3.3 back end of rendering, made only when a window with a GL
+// context exists. Each frame it draws every camera into an offscreen picture
+// (opaque geometry, then sprites by sorting order and distance, then debug
+// lines), runs the overlay passes (UI, developer overlay), copies the picture
+// to the window and presents it. The picture of the last frame stays
+// readable for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_surface.h"
+#include "engine/render/rendering.h"
+#include "engine/render/sprite.h"
+
+namespace kelto {
+
+class Renderer : public Service, public RenderBackend {
+ public:
+  using OverlayPass = std::function<void(int width, int height)>;
+
+  // Needs the GL context current. Installs the renderer as the world's
+  // Renderer service and drawing back end; null (with an error in the log)
+  // when the context cannot do GL 3.3 or the shaders fail.
+  static Renderer* create(World& world, std::unique_ptr<RenderSurface> surface);
+  ~Renderer() override;
+
+  // Passes draw after the world, in the order added, into the same picture.
+  int addOverlayPass(OverlayPass pass);
+  void removeOverlayPass(int id);
+
+  // Writes the last frame's picture as PNG (window size); false, with an
+  // error in the log, when there is no frame yet or the file cannot be written.
+  bool captureScreenshot(const std::string& path);
+  // The last frame's picture as RGBA8, top row first.
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  // The GL texture of a sprite, uploaded on first use (UI drawing uses it too).
+  uint32_t textureFor(const std::shared_ptr<Sprite>& sprite);
+  Vec2i frameSize() const { return {width_, height_}; }
+  uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // RenderBackend
+  void beginFrame() override;
+  void renderCamera(Camera& camera, bool firstCamera) override;
+  void endFrame() override;
+
+  struct Impl;
+
+ private:
+  Renderer(World& world, std::unique_ptr<RenderSurface> surface);
+  bool init();
+
+  World& world_;
+  std::unique_ptr<RenderSurface> surface_;
+  std::unique_ptr<Impl> impl_;
+  int width_ = 0, height_ = 0;
+  uint64_t framesDrawn_ = 0;
+  struct Pass {
+    int id;
+    OverlayPass fn;
+  };
+  std::vector<Pass> passes_;
+  int nextPassId_ = 1;
+};
+
+// For the app's --screenshot: false (logged) when the world has no renderer.
+bool captureScreenshot(World& world, const std::string& path);
+
+}  // namespace kelto

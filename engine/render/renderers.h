@@ -1,0 +1,48 @@
+// The opaque geometry components: boxes, ground planes and OBJ meshes, each
+// with a colour and an optional texture, lit by the scene's directional light.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/sprite.h"
+
+namespace kelto {
+
+// A box centred on its node, `size` before the node's scale.
+class BoxRenderer : public Component {
+ public:
+  Vec3 size{1, 1, 1};
+  Rgba color{1, 1, 1, 1};
+  std::shared_ptr<Sprite> texture;
+};
+
+// A flat rectangle in the node's x/z plane facing up, centred on the node;
+// the texture repeats `tiling` times across it.
+class PlaneRenderer : public Component {
+ public:
+  Vec2 size{10, 10};
+  Rgba color{1, 1, 1, 1};
+  std::shared_ptr<Sprite> texture;
+  Vec2 tiling{1, 1};
+};
+
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  Rgba color{1, 1, 1, 1};
+  std::shared_ptr<Sprite> texture;
+};
+
+// Sunlight along the node's forward axis. Without one, a default light from
+// above and behind the usual camera keeps geometry readable.
+class DirectionalLight : public Component {
+ public:
+  Rgba color{1, 0.97f, 0.92f, 1};
+  float intensity = 1;
+  Rgba ambient{0.38f, 0.40f, 0.46f, 1};
+};
+
+}  // namespace kelto

@@ -1,0 +1,297 @@
+// Renders tiny scenes through the real GL back end into a 64x64 window and
+// checks colours at chosen places. Needs a display (CI runs it under
+// xvfb-run with Mesa's software rasteriser); skipped without one.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/renderers.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+
+constexpr int kSize = 64;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class GlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("kelto render test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    SDL_Window* win = window;
+    renderer = Renderer::create(tw.world(), std::make_unique<FunctionSurface>(
+                                                [win] {
+                                                  Vec2i s;
+                                                  SDL_GL_GetDrawableSize(win, &s.x, &s.y);
+                                                  return s;
+                                                },
+                                                [win] { SDL_GL_SwapWindow(win); }));
+    ASSERT_NE(renderer, nullptr);
+
+    SceneObject& camObj = tw->createObject("camera");
+    camObj.node().setPosition({0, 0, -10});
+    camera = camObj.add<Camera>();
+    camera->clearColor = {0, 0, 0, 1};
+    // Flat, full-strength light so colours come out exactly as given.
+    SceneObject& lightObj = tw->createObject("light");
+    auto* light = lightObj.add<DirectionalLight>();
+    light->intensity = 0;
+    light->ambient = {1, 1, 1, 1};
+  }
+
+  void TearDown() override {
+    tw.reset();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (window || context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  std::shared_ptr<Sprite> solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int px = 4, float ppu = 4) {
+    auto s = std::make_shared<Sprite>();
+    s->width = s->height = px;
+    s->pixelsPerUnit = ppu;
+    for (int i = 0; i < px * px; ++i) s->pixels.insert(s->pixels.end(), {r, g, b, a});
+    return s;
+  }
+
+  SpriteRenderer& sprite(Vec3 at, std::shared_ptr<Sprite> s, int order = 0) {
+    SceneObject& o = tw->createObject("sprite");
+    o.node().setPosition(at);
+    auto* r = o.add<SpriteRenderer>();
+    r->sprite = std::move(s);
+    r->sortingOrder = order;
+    return *r;
+  }
+
+  BoxRenderer& box(Vec3 at, Vec3 size, Rgba color) {
+    SceneObject& o = tw->createObject("box");
+    o.node().setPosition(at);
+    auto* b = o.add<BoxRenderer>();
+    b->size = size;
+    b->color = color;
+    return *b;
+  }
+
+  // The pixel (top-left origin) where a world point lands.
+  std::pair<int, int> pixelOf(Vec3 p) const {
+    Vec3 ndc = (camera->projectionMatrix(1) * camera->viewMatrix()).transformPoint(p);
+    return {static_cast<int>(std::floor((ndc.x * 0.5f + 0.5f) * kSize)),
+            static_cast<int>(std::floor((0.5f - ndc.y * 0.5f) * kSize))};
+  }
+
+  Pixel at(Vec3 p) {
+    auto [x, y] = pixelOf(p);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->readPixels(rgba, w, h));
+    EXPECT_EQ(w, kSize);
+    EXPECT_EQ(h, kSize);
+    if (x < 0 || y < 0 || x >= w || y >= h) return {-1, -1, -1};
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+
+  static void expectColor(Pixel p, Pixel want, const char* what, int tolerance = 3) {
+    EXPECT_NEAR(p.r, want.r, tolerance) << what;
+    EXPECT_NEAR(p.g, want.g, tolerance) << what;
+    EXPECT_NEAR(p.b, want.b, tolerance) << what;
+  }
+
+  struct WorldHolder {
+    std::unique_ptr<test::TestWorld> w = std::make_unique<test::TestWorld>();
+    World* operator->() { return &w->world(); }
+    World& world() { return w->world(); }
+    void step() { w->step(); }
+    void reset() { w.reset(); }
+  } tw;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  Renderer* renderer = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(GlRender, BoxColourWhereItStandsClearColourElsewhere) {
+  camera->clearColor = {0, 0, 1, 1};
+  box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+  tw.step();
+  expectColor(at({0, 0, -1}), {255, 0, 0}, "box centre");
+  expectColor(at({0.8f, -0.8f, -1}), {255, 0, 0}, "near the box corner");
+  expectColor(at({3, 3, 0}), {0, 0, 255}, "clear colour");
+}
+
+TEST_F(GlRender, LightShadesFacesDifferently) {
+  // A light from the camera's side: the face toward it is brighter than the top.
+  SceneObject& lightObj = tw->createObject("sun");
+  lightObj.node().setLocalEulerAngles({0, 0, 0});  // shining along +z, onto the front faces
+  auto* strong = lightObj.add<DirectionalLight>();
+  tw->findActiveObject("light")->setActive(false);
+  strong->intensity = 1;
+  strong->color = {0.6f, 0.6f, 0.6f, 1};
+  strong->ambient = {0.2f, 0.2f, 0.2f, 1};
+  camera->node().setPosition({0, 5, -10});
+  camera->node().setLocalEulerAngles({25, 0, 0});
+  box({0, 0, 0}, {2, 2, 2}, {1, 1, 1, 1});
+  tw.step();
+  Pixel front = at({0, -0.5f, -1});
+  Pixel top = at({0, 1, 0.3f});
+  EXPECT_NEAR(front.r, 204, 4);  // (0.2 + 0.6) * 255
+  EXPECT_NEAR(top.r, 51, 4);     // ambient only
+}
+
+TEST_F(GlRender, SpriteDrawsOverGeometryButNotThroughIt) {
+  box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+  sprite({-0.5f, 0, -2}, solid(0, 255, 0, 255));  // in front of the box
+  sprite({0.6f, 0, 3}, solid(0, 0, 255, 255));    // behind it
+  tw.step();
+  expectColor(at({-0.5f, 0, -2}), {0, 255, 0}, "sprite in front");
+  expectColor(at({0.6f, 0, -1}), {255, 0, 0}, "box hides the sprite behind it");
+}
+
+TEST_F(GlRender, TranslucentSpriteBlendsWithWhatIsBehind) {
+  box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+  auto& r = sprite({0, 0, -2}, solid(0, 0, 255, 255));
+  r.color = {1, 1, 1, 0.5f};
+  tw.step();
+  expectColor(at({0, 0, -2}), {128, 0, 128}, "half blue over red", 4);
+}
+
+TEST_F(GlRender, HigherSortingOrderDrawsOnTop) {
+  // Both at one spot; only the order decides. The nearer one goes first here
+  // to show distance does not override the order.
+  sprite({0, 0, -1}, solid(255, 0, 0, 255), 5);
+  sprite({0, 0, -2}, solid(0, 255, 0, 255), 1);
+  tw.step();
+  expectColor(at({0, 0, 0}), {255, 0, 0}, "order 5 over order 1");
+}
+
+TEST_F(GlRender, EqualOrdersDrawFarThenNear) {
+  auto& nearOne = sprite({0, 0, -2}, solid(0, 255, 0, 255));
+  sprite({0, 0, 2}, solid(255, 0, 0, 255));
+  nearOne.color = {1, 1, 1, 0.5f};
+  tw.step();
+  // The far red one is drawn first, the near half-green one blends over it.
+  expectColor(at({0, 0, -2}), {128, 128, 0}, "near blended over far", 4);
+}
+
+TEST_F(GlRender, SpritePivotAndFlip) {
+  // 4x4 picture, left half red, right half green, pivot at the bottom left.
+  auto s = solid(255, 0, 0, 255);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 2; x < 4; ++x) s->pixels[static_cast<size_t>((y * 4 + x) * 4)] = 0, s->pixels[static_cast<size_t>((y * 4 + x) * 4 + 1)] = 255;
+  s->pivot = {0, 0};
+  auto& r = sprite({0, 0, 0}, s);
+  tw.step();
+  expectColor(at({0.25f, 0.5f, 0}), {255, 0, 0}, "left half");
+  expectColor(at({0.75f, 0.5f, 0}), {0, 255, 0}, "right half");
+  expectColor(at({-0.25f, 0.5f, 0}), {0, 0, 0}, "left of the pivot is empty");
+  r.flipX = true;
+  tw.step();
+  expectColor(at({0.25f, 0.5f, 0}), {0, 255, 0}, "flipped left half");
+}
+
+TEST_F(GlRender, DebugLinesShowOnlyWhenEnabled) {
+  auto& dd = DebugDraw::of(tw.world());
+  auto drawLine = [&] {
+    for (float y = -0.05f; y <= 0.05f; y += 0.05f) dd.line({-3, y, 0}, {3, y, 0}, {1, 1, 0, 1});
+  };
+  drawLine();
+  tw.step();
+  expectColor(at({1, 0, 0}), {0, 0, 0}, "debug view off");
+  dd.setEnabled(true);
+  drawLine();
+  tw.step();
+  expectColor(at({1, 0, 0}), {255, 255, 0}, "debug view on", 10);
+}
+
+TEST_F(GlRender, OverlayPassesRunAfterTheWorldWithTheFrameSize) {
+  box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+  int seenW = 0, seenH = 0;
+  int id = renderer->addOverlayPass([&](int w, int h) {
+    seenW = w;
+    seenH = h;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, w, h / 2);  // bottom half
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  });
+  tw.step();
+  EXPECT_EQ(seenW, kSize);
+  EXPECT_EQ(seenH, kSize);
+  expectColor(at({0, -0.5f, -1}), {255, 255, 255}, "overlay covers the bottom half");
+  expectColor(at({0, 0.5f, -1}), {255, 0, 0}, "world shows above it");
+  renderer->removeOverlayPass(id);
+  tw.step();
+  expectColor(at({0, -0.5f, -1}), {255, 0, 0}, "pass removed");
+}
+
+TEST_F(GlRender, ScreenshotHasTheWindowSizeAndTheLastFrame) {
+  namespace fs = std::filesystem;
+  std::string file = (fs::temp_directory_path() / ("kelto_shot_" + std::to_string(::getpid()) + ".png")).string();
+  EXPECT_FALSE(renderer->captureScreenshot(file));  // nothing drawn yet
+  camera->clearColor = {0, 1, 0, 1};
+  box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+  tw.step();
+  ASSERT_TRUE(captureScreenshot(tw.world(), file));
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, kSize);
+  EXPECT_EQ(h, kSize);
+  auto [cx, cy] = pixelOf({0, 0, -1});
+  const unsigned char* centre = data + (cy * w + cx) * 4;
+  EXPECT_EQ(centre[0], 255);
+  EXPECT_EQ(centre[1], 0);
+  const unsigned char* corner = data;  // top left
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_EQ(corner[1], 255);
+  EXPECT_EQ(corner[3], 255);
+  stbi_image_free(data);
+  fs::remove(file);
+  EXPECT_FALSE(renderer->captureScreenshot("/nonexistent-dir/shot.png"));
+}
+
+TEST_F(GlRender, TexturedPlaneTilesItsTexture) {
+  // A 2x1 texture, red then green, tiled twice across a plane facing the camera.
+  auto tex = std::make_shared<Sprite>();
+  tex->width = 2;
+  tex->height = 1;
+  tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+  SceneObject& o = tw->createObject("plane");
+  o.node().setLocalEulerAngles({-90, 0, 0});  // stood up, facing -z
+  auto* p = o.add<PlaneRenderer>();
+  p->size = {4, 4};
+  p->texture = tex;
+  p->tiling = {2, 1};
+  tw.step();
+  // Across x: red, green, red, green in quarters of the plane's width.
+  std::vector<Pixel> want = {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {0, 255, 0}};
+  for (int i = 0; i < 4; ++i) {
+    float x = -1.5f + static_cast<float>(i);
+    expectColor(at({x, 0, 0}), want[static_cast<size_t>(i)], "tile");
+  }
+}
+
+}  // namespace
+}  // namespace kelto
