@@ -3,6 +3,8 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace kelto {
 namespace {
 
@@ -99,6 +101,8 @@ std::optional<RayHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDis
   if (!prepare(origin, direction, maxDistance)) return std::nullopt;
   impl_->sync();
   RayCallback cb;
+  // The GJK cast lands on curved surfaces (capsules) far closer than the default.
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   cb.filter = {mask, triggersOn(triggers, queriesHitTriggers_)};
   cb.from = bt(origin);
   btVector3 to = bt(origin + direction * maxDistance);

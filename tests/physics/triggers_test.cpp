@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/reflect/register.h"
+#include "tests/physics/physics_fixture.h"
+
+namespace kelto {
+namespace {
+
+using test::makeBox;
+
+// Writes "<own name> enter <other name>" for each notice into a shared list.
+struct TriggerLog : Script {
+  static std::vector<std::string>* lines;
+  void onTriggerEnter(SceneObject& other) override { note("enter", other); }
+  void onTriggerExit(SceneObject& other) override { note("exit", other); }
+  void note(const char* what, SceneObject& other) {
+    if (lines) lines->push_back(object().name() + " " + what + " " + other.name());
+  }
+};
+std::vector<std::string>* TriggerLog::lines = nullptr;
+KELTO_COMPONENT(TriggerLog, Script) {}
+
+using Lines = std::vector<std::string>;
+
+class TriggersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TriggerLog::lines = &lines;
+    zone = &makeBox(tw, "zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    zone->add<TriggerLog>();
+    player = &makeBox(tw, "player", {10, 0, 0}, {0.5f, 0.5f, 0.5f});
+    player->add<TriggerLog>();
+    tw.step();
+  }
+  void TearDown() override { TriggerLog::lines = nullptr; }
+  Lines take() { return std::exchange(lines, {}); }
+
+  test::TestWorld tw;
+  Lines lines;
+  SceneObject* zone = nullptr;
+  SceneObject* player = nullptr;
+};
+
+TEST_F(TriggersTest, EnterOnceWhileInsideThenExitOnLeaving) {
+  EXPECT_EQ(take(), Lines{});
+  player->node().setPosition({0.5f, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter player", "player enter zone"}));
+  for (float x : {0.0f, -0.5f, 0.7f}) {
+    player->node().setPosition({x, 0, 0});
+    tw.step();
+  }
+  EXPECT_EQ(take(), Lines{});
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 1u);
+  player->node().setPosition({3, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone exit player", "player exit zone"}));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 0u);
+}
+
+TEST_F(TriggersTest, WarpingInAndOutCounts) {
+  // A warp between frames is seen at the next physics step; out and back
+  // within one frame is no visit at all.
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  player->node().setPosition({50, 0, 0});
+  tw.step();
+  player->node().setPosition({0, 0, 0});
+  player->node().setPosition({60, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter player", "player enter zone", "zone exit player", "player exit zone"}));
+}
+
+TEST_F(TriggersTest, DeactivatedInsideExitsAtOnceAndOnlyTheOtherSideHears) {
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  take();
+  player->setActive(false);
+  // Delivered at the moment of deactivation, not a frame later.
+  EXPECT_EQ(take(), (Lines{"zone exit player"}));
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+  player->setActive(true);
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter player", "player enter zone"}));
+  zone->setActive(false);
+  EXPECT_EQ(take(), (Lines{"player exit zone"}));
+}
+
+TEST_F(TriggersTest, DisablingTheColliderExitsBothSides) {
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  take();
+  zone->get<BoxCollider>()->setEnabled(false);
+  EXPECT_EQ(take(), (Lines{"zone exit player", "player exit zone"}));
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+}
+
+TEST_F(TriggersTest, DestroyedInsideExitsBeforeItIsFreed) {
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  take();
+  player->destroy();
+  EXPECT_EQ(take(), Lines{});  // destruction waits for the end of the frame
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone exit player"}));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 0u);
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+}
+
+TEST_F(TriggersTest, OnePairPerTwoObjectsHoweverManyCollidersTouch) {
+  auto* second = player->add<SphereCollider>();
+  second->radius = 0.3f;
+  second->center = {0.2f, 0, 0};
+  second->refreshShape();
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter player", "player enter zone"}));
+  // Losing one of the two touching colliders leaves the pair inside.
+  second->setEnabled(false);
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+  player->get<BoxCollider>()->setEnabled(false);
+  EXPECT_EQ(take(), (Lines{"zone exit player", "player exit zone"}));
+}
+
+TEST_F(TriggersTest, TwoTriggersAndAnObjectsOwnCollidersPairOnce) {
+  auto& other = makeBox(tw, "other", {0.5f, 0, 0}, {1, 1, 1}, 0, true);
+  other.add<TriggerLog>();
+  // The zone's object gets a solid collider as well; it must not pair with itself.
+  zone->add<SphereCollider>();
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter other", "other enter zone"}));
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+}
+
+TEST_F(TriggersTest, SolidCollidersDoNotPairWithoutATrigger) {
+  makeBox(tw, "crate", {10, 0, 0}, {1, 1, 1});  // overlaps the player, neither is a trigger
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+}
+
+// A script that reacts to entering by switching the other object off.
+struct Despawner : Script {
+  void onTriggerEnter(SceneObject& other) override { other.setActive(false); }
+};
+KELTO_COMPONENT(Despawner, Script) {}
+
+TEST_F(TriggersTest, ReactionsThatDeactivateDoNotLeaveHalfPairs) {
+  zone->add<Despawner>();
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  // The zone's log heard the enter before the despawner ran, or after; either
+  // way every enter it heard is matched by an exit, and the player heard no
+  // exit after going inactive.
+  Lines got = take();
+  int zoneEnters = 0, zoneExits = 0;
+  for (auto& l : got) {
+    if (l == "zone enter player") ++zoneEnters;
+    if (l == "zone exit player") ++zoneExits;
+    EXPECT_NE(l, "player exit zone");
+  }
+  EXPECT_EQ(zoneEnters, 1);
+  EXPECT_EQ(zoneExits, 1);
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 0u);
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+}
+
+}  // namespace
+}  // namespace kelto
