@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <optional>
+
 #include "engine/store/resources.h"
 
 namespace kelto {
@@ -73,7 +75,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   try {
     YAML::Node root = YAML::Load(yamlText);
     if (!root.IsMap()) fail(root, "a controller file is a map (parameters, states, transitions)");
-    YAML::Node transitionsNode, defaultNode;
+    std::optional<YAML::Node> transitionsNode, defaultNode;
     eachEntry(root, "a controller file", [&](const std::string& key, const YAML::Node& k, const YAML::Node& v) {
       if (key == "parameters") {
         if (!v.IsSequence()) fail(v, "parameters is a list");
@@ -116,22 +118,22 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
           c->states.push_back(st);
         }
       } else if (key == "transitions") {
-        transitionsNode = v;
+        transitionsNode.emplace(v);
       } else if (key == "defaultState") {
-        defaultNode = v;
+        defaultNode.emplace(v);
       } else {
         fail(k, "unknown controller field \"" + key + "\"");
       }
     });
     if (c->states.empty()) fail(root, "a controller needs at least one state");
     if (defaultNode) {
-      std::string name = readString(defaultNode, "defaultState");
+      std::string name = readString(*defaultNode, "defaultState");
       c->defaultState = c->findState(name);
-      if (c->defaultState < 0) fail(defaultNode, "no state \"" + name + "\"");
+      if (c->defaultState < 0) fail(*defaultNode, "no state \"" + name + "\"");
     }
     if (transitionsNode) {
-      if (!transitionsNode.IsSequence()) fail(transitionsNode, "transitions is a list");
-      for (const auto& t : transitionsNode) {
+      if (!transitionsNode->IsSequence()) fail(*transitionsNode, "transitions is a list");
+      for (const auto& t : *transitionsNode) {
         AnimatorTransition tr;
         bool haveTo = false;
         eachEntry(t, "a transition", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
