@@ -2,6 +2,7 @@
 // checks colours at chosen places. Needs a display (CI runs it under
 // xvfb-run with Mesa's software rasteriser); skipped without one.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixtures() { return test::sourceDir() + "/tests/render/fixtures"; }
+std::string fixtures() { return KELTO_RENDER_FIXTURES; }
 
 TEST(SpriteLoader, ReadsThePngWithItsSizePixelsAndSidecar) {
   test::TestWorld tw;
