@@ -1,0 +1,237 @@
+#include "engine/core/gui_event.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace kelto::test {
+namespace {
+
+// A row of three buttons with one above the middle:
+//            [Top]
+//   [Left] [Middle] [Right]
+class Navigation : public UIFixture {
+ protected:
+  UIButton& left = button("Left", {-200, 0});
+  UIButton& middle = button("Middle", {0, 0});
+  UIButton& right = button("Right", {200, 0});
+  UIButton& top = button("Top", {0, 150});
+};
+
+TEST_F(Navigation, KeysMoveToTheNearestControlInThatDirection) {
+  struct Case {
+    const char* from;
+    KeyId key;
+    const char* to;
+  };
+  for (Case c : {Case{"Middle", Key::RightArrow, "Right"}, Case{"Middle", Key::LeftArrow, "Left"},
+                 Case{"Middle", Key::UpArrow, "Top"}, Case{"Top", Key::DownArrow, "Middle"},
+                 Case{"Left", Key::RightArrow, "Middle"}, Case{"Right", Key::RightArrow, "Right"},
+                 // The d-pad moves the same way.
+                 Case{"Middle", Key::JoystickButton14, "Right"}, Case{"Middle", Key::JoystickButton11, "Top"}}) {
+    selection().setSelected(w.findActiveObject(c.from));
+    tap(c.key);
+    ASSERT_NE(selection().selectedObject(), nullptr);
+    EXPECT_EQ(selection().selectedObject()->name(), c.to) << c.from << " + " << keyName(c.key);
+  }
+}
+
+TEST_F(Navigation, SkipsControlsThatCannotBeUsed) {
+  right.interactable = false;
+  selection().setSelected(&left);
+  tap(Key::RightArrow);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &middle);
+}
+
+TEST_F(Navigation, WithNothingSelectedAKeyPicksTheFirstControl) {
+  left.interactable = false;
+  EXPECT_EQ(selection().selected(), nullptr);
+  tap(Key::DownArrow);
+  EXPECT_EQ(selection().selected(), &middle);
+}
+
+TEST_F(Navigation, ConfirmClicksTheSelectedButtonOnce) {
+  selection().setSelected(&right);
+  tap(Key::Return);
+  tap(Key::JoystickButton0);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Right", "Right"}));
+}
+
+TEST(Submit, ClicksOnlyActiveInteractableButtons) {
+  struct Case {
+    const char* name;
+    void (*setup)(UIButton&, SceneObject& canvas);
+    bool clicks;
+  };
+  for (Case c : {Case{"usable", [](UIButton&, SceneObject&) {}, true},
+                 Case{"not interactable", [](UIButton& b, SceneObject&) { b.interactable = false; }, false},
+                 Case{"object inactive", [](UIButton& b, SceneObject&) { b.object().setActive(false); }, false},
+                 Case{"parent inactive", [](UIButton&, SceneObject& cv) { cv.setActive(false); }, false},
+                 Case{"component disabled", [](UIButton& b, SceneObject&) { b.setEnabled(false); }, false},
+                 Case{"group not interactable",
+                      [](UIButton&, SceneObject& cv) { cv.add<UIGroup>()->interactable = false; }, false}}) {
+    TestWorld fresh;
+    SceneObject& cv = fresh->createObject("Canvas");
+    cv.add<UICanvas>();
+    SceneObject& bo = fresh->createObject("B", &cv.node());
+    bo.add<UIRect>();
+    auto* b = bo.add<UIButton>();
+    int n = 0;
+    b->onClick.addListener([&n] { ++n; });
+    UISelection& sel = UISelection::of(fresh.world());
+    sel.setSelected(b);
+    c.setup(*b, cv);
+    EXPECT_EQ(sel.submit(), c.clicks) << c.name;
+    EXPECT_EQ(sel.submitButton(), c.clicks) << c.name;
+    b->click();
+    EXPECT_EQ(n, c.clicks ? 3 : 0) << c.name;
+  }
+}
+
+TEST_F(UIFixture, SubmitButtonIgnoresEmptySelectionsAndToggles) {
+  EXPECT_FALSE(selection().submitButton());
+  SceneObject& t = element("Toggle", {0, 0}, {40, 40});
+  auto* toggle = t.add<UIToggle>();
+  selection().setSelected(toggle);
+  EXPECT_FALSE(selection().submitButton());
+  EXPECT_FALSE(toggle->isOn);
+  // The confirm key does flip a selected toggle.
+  EXPECT_TRUE(selection().submit());
+  EXPECT_TRUE(toggle->isOn);
+}
+
+TEST_F(UIFixture, ADestroyedSelectionReadsAsNothing) {
+  UIButton& b = button("B", {0, 0});
+  selection().setSelected(&b);
+  b.object().destroy();
+  tw.step();
+  EXPECT_EQ(selection().selected(), nullptr);
+  EXPECT_FALSE(selection().submit());
+}
+
+// ------------------------------------------------------------ groups
+
+TEST_F(UIFixture, NestedGroupsMultiplyAlphaAndAndInteractivity) {
+  struct Case {
+    bool outer, inner;
+  };
+  SceneObject& panel = element("Panel", {0, 0}, {500, 500});
+  UIButton& b = button("B", {0, 0}, &panel);
+  auto* outer = canvas.add<UIGroup>();
+  auto* inner = panel.add<UIGroup>();
+  outer->setAlpha(0.5f);
+  inner->setAlpha(0.4f);
+  EXPECT_FLOAT_EQ(groupStateOf(b.object()).alpha, 0.2f);
+  for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    outer->interactable = c.outer;
+    inner->interactable = c.inner;
+    EXPECT_EQ(groupStateOf(b.object()).interactable, c.outer && c.inner);
+    EXPECT_EQ(b.isInteractable(), c.outer && c.inner);
+  }
+  // A group that ignores its parents starts afresh.
+  outer->interactable = false;
+  inner->interactable = true;
+  inner->ignoreParentGroups = true;
+  EXPECT_TRUE(b.isInteractable());
+  EXPECT_FLOAT_EQ(groupStateOf(b.object()).alpha, 0.4f);
+  // A disabled group has no say.
+  inner->ignoreParentGroups = false;
+  outer->setEnabled(false);
+  EXPECT_TRUE(b.isInteractable());
+  inner->setAlpha(7);
+  EXPECT_FLOAT_EQ(inner->alpha, 1);
+}
+
+TEST_F(UIFixture, DisabledButtonsShowTheDisabledColour) {
+  UIButton& b = button("B", {0, 0});
+  auto* img = b.object().get<UIImage>();
+  tw.step();
+  EXPECT_EQ(img->tint, b.normalColor);
+  canvas.add<UIGroup>()->interactable = false;
+  tw.step();
+  EXPECT_EQ(img->tint, b.disabledColor);
+  EXPECT_EQ(img->color, (Rgba{1, 1, 1, 1}));  // the designer's colour is untouched
+}
+
+// ------------------------------------------------------------ pointer
+
+class Pointer : public UIFixture {
+ protected:
+  void click(Vec2 p) {
+    w.queueGuiEvent({GuiEventType::PointerDown, {}, p});
+    w.queueGuiEvent({GuiEventType::PointerUp, {}, p});
+    tw.step();
+  }
+};
+
+TEST_F(Pointer, TheTopmostControlUnderThePointerIsClicked) {
+  UIButton& under = button("Under", {0, 0}, nullptr, {200, 200});
+  UIButton& over = button("Over", {50, 0}, nullptr, {200, 200});
+  click(pointerAt(over));  // inside both
+  click(pointerAt(under) + Vec2{-90, 0});  // only inside the lower one
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Over", "Under"}));
+  EXPECT_EQ(selection().selected(), &under);
+}
+
+TEST_F(Pointer, ALaterCanvasIsOnTopAndSortOrderDecides) {
+  UIButton& low = button("Low", {0, 0});
+  SceneObject& front = makeCanvas("Front", 0);
+  UIButton& high = button("High", {0, 0}, &front);
+  EXPECT_EQ(selection().hitTest(pointerAt(low)), &high);
+  canvas.get<UICanvas>()->sortOrder = 5;
+  EXPECT_EQ(selection().hitTest(pointerAt(low)), &low);
+  // Two canvases pass each event on; the click still happens once.
+  click(pointerAt(low));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Low"}));
+}
+
+TEST_F(Pointer, PanelsBlockAndGroupsLetThrough) {
+  UIButton& b = button("B", {0, 0});
+  SceneObject& panel = element("Panel", {0, 0}, {400, 400});
+  auto* img = panel.add<UIImage>();
+  EXPECT_EQ(selection().hitTest(pointerAt(b)), nullptr);
+  img->raycastTarget = false;
+  EXPECT_EQ(selection().hitTest(pointerAt(b)), &b);
+  img->raycastTarget = true;
+  panel.add<UIGroup>()->blocksRaycasts = false;
+  EXPECT_EQ(selection().hitTest(pointerAt(b)), &b);
+  panel.setActive(false);
+  EXPECT_EQ(selection().hitTest(pointerAt(b)), &b);
+  EXPECT_EQ(selection().hitTest({1, 1}), nullptr);
+}
+
+TEST_F(Pointer, ALabelClicksItsButton) {
+  UIButton& b = button("B", {0, 0}, nullptr, {200, 60});
+  SceneObject& label = element("Label", {0, 0}, {200, 60}, &b.object());
+  label.add<UIText>()->raycastTarget = true;
+  EXPECT_EQ(selection().hitTest(pointerAt(label)), &b);
+}
+
+TEST_F(Pointer, ReleasingElsewhereOrOnADisabledButtonDoesNotClick) {
+  UIButton& a = button("A", {-200, 0});
+  UIButton& b = button("B", {200, 0});
+  w.queueGuiEvent({GuiEventType::PointerDown, {}, pointerAt(a)});
+  w.queueGuiEvent({GuiEventType::PointerUp, {}, pointerAt(b)});
+  tw.step();
+  b.interactable = false;
+  click(pointerAt(b));
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Pointer, HoverAndPressShowTheirColours) {
+  UIButton& b = button("B", {0, 0});
+  auto* img = b.object().get<UIImage>();
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(b)});
+  tw.step();
+  EXPECT_EQ(img->tint, b.highlightedColor);
+  w.queueGuiEvent({GuiEventType::PointerDown, {}, pointerAt(b)});
+  tw.step();
+  EXPECT_EQ(img->tint, b.pressedColor);
+  w.queueGuiEvent({GuiEventType::PointerUp, {}, pointerAt(b)});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});
+  tw.step();
+  EXPECT_EQ(img->tint, b.selectedColor);  // clicked, so selected
+  selection().setSelected(static_cast<UISelectable*>(nullptr));
+  EXPECT_EQ(img->tint, b.normalColor);
+}
+
+}  // namespace
+}  // namespace kelto::test
