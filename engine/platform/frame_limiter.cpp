@@ -19,19 +19,15 @@ void SteadyPacingClock::spin() { std::this_thread::yield(); }
 void FrameLimiter::setTargetRate(int32_t fps) {
   if (fps == fps_) return;
   fps_ = fps;
-  started_ = false;
+  // The frame under way when the rate is set is frame 0 of the new schedule.
+  start_ = clock_.now();
+  frame_ = 0;
 }
 
 double FrameLimiter::waitForNextFrame() {
   double now = clock_.now();
   if (fps_ <= 0) return now;
   const double interval = 1.0 / fps_;
-  if (!started_) {
-    // The frame that just ended is frame 0 of a new schedule.
-    started_ = true;
-    start_ = now;
-    frame_ = 0;
-  }
   ++frame_;
   double due = start_ + static_cast<double>(frame_) * interval;
   if (now > due + kMaxLagIntervals * interval) {

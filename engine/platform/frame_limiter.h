@@ -30,7 +30,7 @@ class FrameLimiter {
   explicit FrameLimiter(PacingClock& clock) : clock_(clock) {}
 
   // Frames per second; 0 or less turns pacing off. Changing the rate starts a
-  // new schedule from now.
+  // new schedule from now, so set it at the start of a frame.
   void setTargetRate(int32_t fps);
   int32_t targetRate() const { return fps_; }
   // The final stretch of each wait that is spun rather than slept.
@@ -50,7 +50,6 @@ class FrameLimiter {
   double spin_ = 0.001;
   double start_ = 0;
   uint64_t frame_ = 0;
-  bool started_ = false;
 };
 
 }  // namespace kelto

@@ -1,0 +1,238 @@
+#include "app/game_run.h"
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "app/assets_dir.h"
+#include "app/services.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/display.h"
+#include "engine/platform/frame_limiter.h"
+#include "engine/platform/platform.h"
+#include "engine/store/preferences_store.h"
+#if KELTO_HAVE_SCENE_MANAGER
+#include "engine/scene/scene_manager.h"
+#endif
+#if KELTO_HAVE_SCENE_CHECK
+#include "engine/scene/scene_check.h"
+#endif
+#if KELTO_HAVE_JSON_COMMAND
+#include "engine/json/json_command.h"
+#endif
+
+namespace kelto {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ctrl+C in a headless run ends it like --frames would, so the log and the
+// store close cleanly. (Windowed runs get SDL's quit event instead.)
+std::atomic<bool> gInterrupted{false};
+extern "C" void onInterrupt(int) { gInterrupted = true; }
+
+std::optional<std::string> resolveAssets(const Options& o, const std::string& exeDir, Log& log) {
+  if (!o.assets.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+      log.errorf("assets folder not found: {}", o.assets);
+      return std::nullopt;
+    }
+    return fs::absolute(o.assets, ec).lexically_normal().string();
+  }
+  std::vector<std::string> tried;
+  if (auto d = findAssetsDir(exeDir, tried)) return d;
+  std::string list;
+  for (auto& t : tried) list += (list.empty() ? "" : ", ") + t;
+  log.errorf("assets folder not found (looked for {} in {}); pass --assets DIR", kBuildListFile, list);
+  return std::nullopt;
+}
+
+std::string resolvePrefs(const Options& o, Log& log) {
+  if (!o.prefsDir.empty()) return o.prefsDir;
+  std::string d = defaultPreferencesFolder();
+  if (d.empty()) log.error("no preferences folder available; preferences are kept in memory for this run");
+  return d;
+}
+
+#if KELTO_HAVE_SCENE_MANAGER
+bool loadFirstScene(World& world, const Options& o) {
+  auto* scenes = world.service<SceneManager>();
+  std::string name = o.scene;
+  if (name.empty()) {
+    if (scenes->buildList().empty()) {
+      world.log().error("the build list has no scenes; nothing to start");
+      return false;
+    }
+    name = scenes->buildList().front();
+  } else if (!scenes->canLoad(name)) {
+    world.log().errorf("no scene named '{}' in the build list", name);
+    return false;
+  }
+  if (!scenes->loadSceneNow(name)) {
+    world.log().errorf("cannot start: scene '{}' did not load", name);
+    return false;
+  }
+  return true;
+}
+#endif
+
+class GameRun {
+ public:
+  GameRun(const Options& o, std::string exeDir) : o_(o), exeDir_(std::move(exeDir)) {}
+
+  int run() {
+    world_ = std::make_unique<World>();
+    Log& log = world_->log();
+    if (!o_.logFile.empty() && !log.openFile(o_.logFile)) {
+      log.errorf("cannot open the log file {}", o_.logFile);
+      return kExitFatal;
+    }
+    if (o_.fixedDt && *o_.fixedDt > world_->clock().maxDelta())
+      log.warningf("--fixed-dt {} is longer than the longest frame the clock takes ({} s)", *o_.fixedDt,
+                   world_->clock().maxDelta());
+    auto assets = resolveAssets(o_, exeDir_, log);
+    if (!assets) return kExitFatal;
+
+    if (o_.headless) {
+      backend_ = makeHeadlessBackend();
+    } else {
+      WindowOptions w;
+      w.controllerDatabase = (fs::path(*assets) / "Settings" / "gamecontrollerdb.txt").string();
+      backend_ = makeSdlBackend(w, log);
+      if (!backend_) {
+        log.error("cannot open a window (use --headless to run without one)");
+        return kExitFatal;
+      }
+    }
+    registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()});
+    auto& input = *world_->service<Input>();
+
+    std::optional<InputScriptPlayer> script;
+    if (!o_.inputScript.empty()) {
+      std::vector<std::string> axes;
+      for (auto& a : input.axes()) axes.push_back(a.name);
+      InputScript s = InputScript::load(o_.inputScript, &axes);
+      if (!s.ok()) {
+        for (auto& e : s.errors())
+          log.error(e.line > 0 ? fmt::format("{}:{}: {}", o_.inputScript, e.line, e.message)
+                               : fmt::format("{}: {}", o_.inputScript, e.message));
+        return kExitFatal;
+      }
+      script.emplace(std::move(s));
+    }
+    if (!backend_->headless())
+      input.addFeeder([this](Input& in) {
+        if (backend_->pumpEvents(&in).quit) world_->requestQuit();
+      });
+    if (script)
+      input.addFeeder([this, &script](Input& in) {
+        script->apply(world_->clock().frameCount(), world_->clock().unscaledTime(), in, world_.get());
+      });
+
+    log.infof("kelto {} on {}{}; assets {}; modules: {}", KELTO_VERSION, platformIdentity(),
+              o_.headless ? " (headless)" : "", *assets, builtInModules());
+#if KELTO_HAVE_SCENE_MANAGER
+    if (!loadFirstScene(*world_, o_)) return kExitFatal;
+#else
+    log.warning("this build has no scene loader; running an empty world");
+#endif
+    int status = loop();
+    if (auto* prefs = world_->service<PreferencesStore>()) prefs->flush();
+    // Services (the renderer's GL objects among them) go while the window and
+    // its context still exist.
+    world_.reset();
+    backend_.reset();
+    return status;
+  }
+
+ private:
+  int loop() {
+    auto& platform = *world_->service<Platform>();
+    auto& display = *world_->service<Display>();
+    SteadyPacingClock clock;
+    FrameLimiter limiter(clock);
+    const std::optional<double> fixed = o_.frameDelta();
+    gInterrupted = false;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    double frameStart = clock.now();
+    double delta = fixed.value_or(1.0 / 60.0);
+    int64_t frames = 0;
+    int status = 0;
+    while (!world_->quitRequested() && !gInterrupted && (!o_.frames || frames < *o_.frames)) {
+      if (platform.pausedForFocus()) {
+        // In the background: no frames, but keep listening for focus and quit.
+        backend_->waitForEvents(100);
+        if (backend_->pumpEvents(world_->service<Input>()).quit) world_->requestQuit();
+        frameStart = clock.now();
+        continue;
+      }
+      limiter.setTargetRate(display.targetFrameRate());
+      world_->step(static_cast<float>(delta));
+      ++frames;
+      if (backend_->headless()) continue;
+      bool last = world_->quitRequested() || (o_.frames && frames >= *o_.frames);
+      if (last && !o_.screenshot.empty() && !takeScreenshot()) status = kExitFatal;
+      backend_->swapWindow();
+      double now = limiter.waitForNextFrame();
+      delta = fixed.value_or(now - frameStart);
+      frameStart = now;
+    }
+    std::signal(SIGINT, previous);
+    if (gInterrupted) world_->log().info("interrupted; stopping");
+    return status;
+  }
+
+  bool takeScreenshot() {
+    world_->log().errorf("cannot write {}: this build has no screenshot support", o_.screenshot);
+    return false;
+  }
+
+  const Options& o_;
+  std::string exeDir_;
+  // Declared before the world: the world is always torn down first.
+  std::unique_ptr<PlatformBackend> backend_;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace
+
+int runGame(const Options& o, const std::string& exeDir) {
+  try {
+    return GameRun(o, exeDir).run();
+  } catch (const std::exception& e) {
+    std::cerr << "[error] fatal: " << e.what() << "\n";
+    return kExitFatal;
+  }
+}
+
+int runCommand(const Options& o, const std::string& exeDir, std::ostream& out, std::ostream& err) {
+  switch (o.command) {
+    case AppCommand::Version: out << versionLine() << "\n"; return 0;
+    case AppCommand::Json:
+#if KELTO_HAVE_JSON_COMMAND
+      return runJsonCommand(o.jsonFile, out, err);
+#else
+      err << "kelto json: this build has no JSON reader\n";
+      return kExitFatal;
+#endif
+    case AppCommand::Check: {
+#if KELTO_HAVE_SCENE_CHECK
+      Log log;
+      auto assets = resolveAssets(o, exeDir, log);
+      if (!assets) return kExitFatal;
+      return runSceneCheck(*assets, o.checkFiles, out);
+#else
+      (void)exeDir;
+      err << "kelto check: this build has no scene checker\n";
+      return kExitFatal;
+#endif
+    }
+    case AppCommand::Run: return runGame(o, exeDir);
+  }
+  return kExitFatal;
+}
+
+}  // namespace kelto

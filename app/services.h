@@ -1,0 +1,27 @@
+// Every world service the game runs with, created in one place and in a fixed
+// order, so wiring a new module is one edit here.
+#pragma once
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/platform_backend.h"
+
+namespace kelto {
+
+struct ServiceSetup {
+  std::string assetsDir;
+  // Folder of the preferences store; empty keeps it in memory.
+  std::string prefsDir;
+  PlatformBackend* backend = nullptr;
+};
+
+// Resources, PreferencesStore, SceneManager, Display, Input (attached to the
+// world, with the axes of assets/Settings/input_axes.yaml), Platform, then the
+// modules that are built in: physics, navigation, audio, rendering, UI.
+void registerServices(World& world, const ServiceSetup& setup);
+
+// Names of the optional modules this binary has (for the start-up log line).
+std::string builtInModules();
+
+}  // namespace kelto

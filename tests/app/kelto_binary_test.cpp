@@ -1,0 +1,116 @@
+// Runs the built kelto executable the way tools and CI do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+class KeltoBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp = fs::temp_directory_path() / ("kelto-bin-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+  }
+  void TearDown() override { fs::remove_all(tmp); }
+
+  // `timeout` keeps a run that never ends from hanging the suite.
+  RunResult run(const std::string& args) {
+    std::string cmd = "timeout 60 '" KELTO_BINARY "' " + args + " >'" + (tmp / "out").string() + "' 2>'" +
+                      (tmp / "err").string() + "'";
+    int rc = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = slurp(tmp / "out");
+    r.err = slurp(tmp / "err");
+    return r;
+  }
+  std::string assets() const { return "--assets '" + test::assetsDir() + "'"; }
+  std::string prefs() const { return "--prefs-dir '" + (tmp / "prefs").string() + "'"; }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(tmp / name) << text;
+    return "'" + (tmp / name).string() + "'";
+  }
+
+  fs::path tmp;
+};
+
+TEST_F(KeltoBinary, VersionLine) {
+  auto r = run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "kelto " KELTO_VERSION "\n");
+}
+
+TEST_F(KeltoBinary, HeadlessRunOfFiveFramesCreatesThePreferencesDatabase) {
+  auto r = run("--headless --frames 5 " + prefs() + " " + assets() + " --log '" + (tmp / "run.log").string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(tmp / "prefs" / "prefs.sqlite3"));
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  std::string log = slurp(tmp / "run.log");
+  EXPECT_NE(log.find("[info] kelto " KELTO_VERSION " on Linux desktop (headless)"), std::string::npos) << log;
+  EXPECT_NE(r.err.find("[info] kelto"), std::string::npos);  // the same lines on standard error
+}
+
+TEST_F(KeltoBinary, MissingAssetsFolderIsFatal) {
+  auto r = run("--headless --frames 1 " + prefs() + " --assets '" + (tmp / "nowhere").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("[error] assets folder not found: " + (tmp / "nowhere").string()), std::string::npos) << r.err;
+}
+
+TEST_F(KeltoBinary, BadArgumentsExitWithTwo) {
+  EXPECT_EQ(run("--frames minus").status, 2);
+  EXPECT_EQ(run("--no-such-option").status, 2);
+  EXPECT_EQ(run("--headless --screenshot x.png").status, 2);
+}
+
+TEST_F(KeltoBinary, BrokenInputScriptNamesTheLine) {
+  std::string script = write("script.txt", "0 down A\n1 down Flux\n2 up A\n");
+  auto r = run("--headless --frames 3 " + prefs() + " " + assets() + " --input " + script);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("script.txt:2: unknown key 'Flux'"), std::string::npos) << r.err;
+}
+
+TEST_F(KeltoBinary, InputScriptCanEndTheRun) {
+  // No --frames: the script's quit is what ends it.
+  std::string script = write("quit.txt", "# press and quit\n0 tap Space\n3 axis Horizontal 1\n@0.1 quit\n");
+  auto r = run("--headless " + prefs() + " " + assets() + " --input " + script);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(KeltoBinary, MissingInputScriptIsFatal) {
+  auto r = run("--headless --frames 3 " + prefs() + " " + assets() + " --input '" + (tmp / "none.txt").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("none.txt: cannot read the input script"), std::string::npos) << r.err;
+}
+
+TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {
+  std::string file = write("doc.json", "{ a: 1, list: [1, 2,], }\n");
+  auto r = run("json " + file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"a\":1,\"list\":[1,2]}\n");
+}
+
+}  // namespace
+}  // namespace kelto
