@@ -45,6 +45,12 @@ Routine KeltoSceneTransition::iChangeScene(std::string destination) {
   }
   if (dontStartYet) load->allowActivation = false;
   while (true) {
+    if (load->failed()) {
+      // The manager logged why; the old scene stays and nothing completes.
+      isLoading = false;
+      object().destroy();
+      co_return;
+    }
     if (load->isDone()) {
       if (UIImage* bar = loadingBar.get()) bar->setFillAmount(1);
       if (KeltoGameManager* gm = KeltoGameManager::singleton.get()) {

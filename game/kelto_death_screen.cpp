@@ -1,0 +1,61 @@
+#include "game/kelto_death_screen.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+#include "engine/scene/clone.h"
+#include "engine/ui/ui_rect.h"
+#include "game/kelto_level_manager.h"
+#include "publisher/ad_service.h"
+
+namespace kelto {
+
+void KeltoDeathScreen::onActivate() {
+  AdService::Instance().ShowPlacement("PlayerDeath", false);
+  countLives(true);
+}
+
+void KeltoDeathScreen::countLives(bool addOne) {
+  KeltoLevelManager* level = KeltoLevelManager::singleton.get();
+  UIImage* box = container.get();
+  if (!level || !box) return;
+  int32_t n = level->livesLeft + (addOne ? 1 : 0);
+  world().log().infof("DEATH: Count is {}   {}", n, addOne ? "True" : "False");
+  Node& row = box->node();
+  if (row.childCount() == 0) return;  // no icon template to copy
+  while (static_cast<int32_t>(row.childCount()) < n) {
+    Node& first = *row.child(0);
+    size_t index = row.childCount();
+    SceneObject& copy = cloneObject(world(), first.object(), first.position(), first.rotation(), &row);
+    // Icons line up to the right of the template.
+    if (UIRect* src = first.object().get<UIRect>())
+      if (UIRect* dst = copy.get<UIRect>()) {
+        dst->anchoredPosition = src->anchoredPosition;
+        dst->anchoredPosition.x += static_cast<float>(index) * src->sizeDelta.x * 1.25f;
+      }
+    ++poolCount;
+  }
+  for (int32_t i = 0; i < poolCount; ++i)
+    if (Node* icon = row.child(static_cast<size_t>(i))) icon->object().setActive(i < n);
+}
+
+void KeltoDeathScreen::areWeOutOfLives() {
+  KeltoLevelManager* level = KeltoLevelManager::singleton.get();
+  if (level && level->livesLeft > 0) {
+    onContinue.invoke();
+  } else {
+    AdService::Instance().ShowPlacement("OpenLose", false);
+    onGameOver.invoke();
+  }
+}
+
+KELTO_COMPONENT(KeltoDeathScreen, Script) {
+  t.field("container", &KeltoDeathScreen::container);
+  t.field("poolCount", &KeltoDeathScreen::poolCount);
+  t.field("onContinue", &KeltoDeathScreen::onContinue);
+  t.field("onGameOver", &KeltoDeathScreen::onGameOver);
+  t.op("countLives", &KeltoDeathScreen::countLives);
+  t.op("areWeOutOfLives", &KeltoDeathScreen::areWeOutOfLives);
+}
+
+}  // namespace kelto

@@ -1,0 +1,167 @@
+#include "game/kelto_game_gui.h"
+
+#include <algorithm>
+
+
+#include "actors/kelto_game_pad_inputs.h"
+#include "actors/kelto_object.h"
+#include "dialogue/kelto_text_loader.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/register.h"
+#include "game/kelto_game_manager.h"
+#include "game/kelto_level_manager.h"
+#include "game/kelto_mission_objective.h"
+#include "game/text_format.h"
+#include "publisher/ad_service.h"
+
+namespace kelto {
+
+Handle<KeltoGameGUI> KeltoGameGUI::singleton;
+KELTO_STATIC_RESET({ KeltoGameGUI::singleton = nullptr; });
+
+namespace {
+std::string firstEntry(const std::string& key) {
+  auto bank = KeltoTextLoader::GetTextBank(key);
+  return bank.empty() ? std::string() : bank[0];
+}
+std::string entry(const std::vector<std::string>& bank, size_t i) { return i < bank.size() ? bank[i] : std::string(); }
+}  // namespace
+
+KeltoGameGUI& KeltoGameGUI::recorded() {
+  KeltoGameGUI* g = singleton.get();
+  return g ? *g : *this;
+}
+
+SceneObject* KeltoGameGUI::messageBox() const {
+  AudioSource* s = messageContainer.get();
+  return s ? &s->object() : nullptr;
+}
+
+void KeltoGameGUI::onStart() { singleton = this; }
+
+void KeltoGameGUI::onDeactivate() {
+  if (SceneObject* box = messageBox()) box->setActive(false);
+  if (SceneObject* notice = extraLifeMessage.get()) notice->setActive(false);
+}
+
+void KeltoGameGUI::onUpdate() {
+  updateObjective();
+  streakRule();
+  if (SceneObject* box = messageBox(); !box || !box->activeInHierarchy()) priorityMessage = false;
+  tabletStep();
+}
+
+void KeltoGameGUI::updateObjective() {
+  KeltoMissionObjective* objective = KeltoMissionObjective::singleton.get();
+  if (KeltoGameManager::isGoing() && objective) {
+    if (UIText* counter = objectiveCounter.get()) {
+      Node* counting = objective->counting.get();
+      counter->text = counting ? std::to_string(counting->object().getInChildren<KeltoObject>(false).size()) : "";
+    }
+    if (UIText* text = objectiveText.get()) text->text = firstEntry(objective->missionName);
+    if (SceneObject* c = recorded().objectiveContainer.get()) c->setActive(true);
+  } else {
+    if (UIText* counter = objectiveCounter.get()) counter->text.clear();
+    if (SceneObject* c = objectiveContainer.get()) c->setActive(false);
+  }
+}
+
+void KeltoGameGUI::streakRule() {
+  KeltoLevelManager* level = KeltoLevelManager::singleton.get();
+  if (!level) return;
+  auto n = static_cast<int32_t>(streakQuotas.size());
+  int32_t s = level->shardStreak;
+  if (streakLevel >= n) {
+    while (streakLevel > 0 && streakLevel <= n && s < streakQuotas[static_cast<size_t>(streakLevel - 1)]) --streakLevel;
+    return;
+  }
+  while (streakLevel < n && streakLevel >= 0 && s >= streakQuotas[static_cast<size_t>(streakLevel)]) {
+    ++streakLevel;
+    if (level->maxStreak < s) level->maxStreak = s;
+    auto bank = KeltoTextLoader::GetTextBank("ui-shardStreak");
+    std::string title = entry(bank, static_cast<size_t>(streakLevel));
+    std::string count = formatPlaceholders(entry(bank, 0), {std::to_string(s)});
+    displayMessage("<color=magenta>" + title + "</color>\n" + count);
+    if (!streakSounds.empty()) {
+      size_t i = static_cast<size_t>(std::clamp(streakLevel - 1, 0, static_cast<int32_t>(streakSounds.size()) - 1));
+      if (AudioSource* src = messageContainer.get()) src->playOneShot(streakSounds[i]);
+    }
+  }
+}
+
+void KeltoGameGUI::tabletStep() {
+  KeltoGamePadInputs* pads = KeltoGamePadInputs::singleton.get();
+  if (!pads || !pads->pressedEither("tabletButton")) return;
+  Animator* tablet = tabletAnimator.get();
+  Node* parent = tablet ? tablet->node().parent() : nullptr;
+  bool parentActive = tablet && (!parent || parent->object().activeInHierarchy());
+  if (parentActive) showTablet(!tablet->getBool("Open"));
+  else world().log().info("Player pressed Tablet. But it failed.");
+}
+
+void KeltoGameGUI::displayMessage(const std::string& messageToDisplay) {
+  if (SceneObject* box = messageBox()) {
+    // Off and on again, so whatever the box plays on activation starts over.
+    box->setActive(false);
+    box->setActive(true);
+  }
+  if (UIText* t = messageText.get()) t->text = messageToDisplay;
+}
+
+void KeltoGameGUI::displayLoadMessage(std::string loadText) {
+  KeltoGameGUI& g = recorded();
+  if (!g.priorityMessage) g.displayMessage(firstEntry(loadText));
+}
+
+void KeltoGameGUI::displayLoadPriorityMessage(std::string loadText) {
+  displayLoadMessage(std::move(loadText));
+  recorded().priorityMessage = true;
+}
+
+void KeltoGameGUI::showDeathScreen() {
+  KeltoGameGUI& g = recorded();
+  g.onDie.invoke();
+  if (SceneObject* box = g.messageBox()) box->setActive(false);
+}
+
+void KeltoGameGUI::showTablet(bool shown) {
+  KeltoGameGUI& g = recorded();
+  if (Animator* tablet = g.tabletAnimator.get()) {
+    tablet->object().setActive(true);
+    tablet->setBool("Open", shown);
+  }
+}
+
+void KeltoGameGUI::CallPause() {
+  AdService::Instance().ShowPlacement("OpenPaus", false);
+  recorded().onPauseGame.invoke();
+}
+
+KELTO_COMPONENT(KeltoGameGUI, Script) {
+  using G = KeltoGameGUI;
+  t.field("tabletAnimator", &G::tabletAnimator);
+  t.field("objectiveText", &G::objectiveText);
+  t.field("objectiveCounter", &G::objectiveCounter);
+  t.field("objectiveContainer", &G::objectiveContainer);
+  t.field("onDie", &G::onDie);
+  t.field("streakLevel", &G::streakLevel);
+  t.field("streakQuotas", &G::streakQuotas);
+  t.field("streakSounds", &G::streakSounds);
+  t.field("messageText", &G::messageText);
+  t.field("messageContainer", &G::messageContainer);
+  t.field("priorityMessage", &G::priorityMessage);
+  t.field("onPauseGame", &G::onPauseGame);
+  t.field("extraLifeMessage", &G::extraLifeMessage);
+  t.op("displayLoadMessage", &G::displayLoadMessage);
+  t.op("displayLoadPriorityMessage", &G::displayLoadPriorityMessage);
+  t.op("showDeathScreen", &G::showDeathScreen);
+  t.op("showTablet", &G::showTablet);
+  t.op("CallPause", &G::CallPause);
+}
+
+}  // namespace kelto

@@ -1,0 +1,58 @@
+// The heads-up display: the current objective with a live counter, streak
+// messages with sounds, short messages with a priority rule, the tablet panel,
+// and the death-screen and pause requests relayed to the scene.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event_hook.h"
+#include "engine/core/handle.h"
+#include "engine/ui/ui_text.h"
+
+namespace kelto {
+
+class Animator;
+class AudioClip;
+class AudioSource;
+
+class KeltoGameGUI : public Script {
+ public:
+  static Handle<KeltoGameGUI> singleton;
+
+  Handle<Animator> tabletAnimator;
+  Handle<UIText> objectiveText;
+  Handle<UIText> objectiveCounter;
+  Handle<SceneObject> objectiveContainer;
+  EventHook onDie;
+  int32_t streakLevel = 0;
+  std::vector<int32_t> streakQuotas;
+  std::vector<std::shared_ptr<AudioClip>> streakSounds;
+  Handle<UIText> messageText;
+  Handle<AudioSource> messageContainer;
+  bool priorityMessage = false;
+  EventHook onPauseGame;
+  Handle<SceneObject> extraLifeMessage;
+
+  void onStart() override;
+  void onDeactivate() override;
+  void onUpdate() override;
+
+  void displayLoadMessage(std::string loadText);
+  void displayLoadPriorityMessage(std::string loadText);
+  void showDeathScreen();
+  void showTablet(bool shown);
+  void CallPause();
+
+ private:
+  KeltoGameGUI& recorded();
+  void updateObjective();
+  void streakRule();
+  void tabletStep();
+  void displayMessage(const std::string& messageToDisplay);
+  SceneObject* messageBox() const;
+};
+
+}  // namespace kelto

@@ -1,0 +1,142 @@
+#include "game/kelto_level_manager.h"
+
+#include "actors/kelto_enemy_behavior_base.h"
+#include "actors/kelto_entity_player.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/world.h"
+#include "engine/json/json_reader.h"
+#include "engine/reflect/register.h"
+#include "game/kelto_game_gui.h"
+#include "game/kelto_game_manager.h"
+
+namespace kelto {
+
+Handle<KeltoLevelManager> KeltoLevelManager::singleton;
+KELTO_STATIC_RESET({ KeltoLevelManager::singleton = nullptr; });
+
+KeltoLevelManager& KeltoLevelManager::recorded() {
+  KeltoLevelManager* m = singleton.get();
+  return m ? *m : *this;
+}
+
+void KeltoLevelManager::onLoad() {
+  singleton = this;
+  revealAllEnemies(false);
+  KeltoGameManager* gm = KeltoGameManager::singleton.get();
+  if (!gm) {
+    world().log().warning("KeltoLevelManager: no game manager is running; the level keeps its default lives");
+    return;
+  }
+  int32_t level = gm->getProgressionLevel();
+  JsonValue sheet = parseJsonOrNull(gm->progressionSystem ? gm->progressionSystem->text() : std::string());
+  livesLeft = sheet["levels"][level]["lives"].asInt();
+}
+
+void KeltoLevelManager::onUpdate() {
+  if (KeltoGameManager::isGoing()) timeTaken += world().clock().deltaTime();
+}
+
+void KeltoLevelManager::getShard() {
+  KeltoLevelManager& m = recorded();
+  ++m.shardsCollected;
+  ++m.shardStreak;
+  if (m.shardStreak > m.maxStreak) {
+    if (m.shardStreak == kFirstStreakLife || m.shardStreak == kSecondStreakLife) m.extraLife();
+    m.maxStreak = m.shardStreak;
+  }
+  // Copy: a quota's hook may edit the list.
+  auto quotas = m.m_shardQuotas;
+  for (const shardQuotas& q : quotas)
+    if (m.shardsCollected == q.requirement) q.onQuotaReach.invoke();
+}
+
+void KeltoLevelManager::extraLife() {
+  ++livesLeft;
+  if (KeltoGameGUI* gui = KeltoGameGUI::singleton.get())
+    if (SceneObject* notice = gui->extraLifeMessage.get()) notice->setActive(true);
+}
+
+void KeltoLevelManager::die() {
+  KeltoLevelManager& m = recorded();
+  m.shardStreak = 0;
+  ++m.livesLost;
+  --m.livesLeft;
+  m.revealAllEnemies(false);
+}
+
+void KeltoLevelManager::stunAllEnemies(float stunTime) {
+  auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) (*list)[i]->stunTime += stunTime;
+}
+
+void KeltoLevelManager::revealAllEnemies(bool isReveal) {
+  auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i)
+    if (SceneObject* r = (*list)[i]->revealIndicator.get()) r->setActive(isReveal);
+}
+
+void KeltoLevelManager::frenzyAllEnemies() {
+  auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
+  if (!list) return;
+  std::vector<Handle<KeltoEnemyBehaviorBase>> copy(list->begin(), list->end());
+  for (auto& e : copy)
+    if (KeltoEnemyBehaviorBase* enemy = e.get()) enemy->onFrenzy.invoke();
+}
+
+void KeltoLevelManager::changeYourSpawn(Node* spawn) { recorded().yourSpawnPoint = spawn; }
+
+void KeltoLevelManager::setYourSpawn(Node* target) { recorded().yourSpawnPoint = target; }
+
+void KeltoLevelManager::reset() {
+  KeltoLevelManager& m = recorded();
+  if (auto& list = KeltoEnemyBehaviorBase::enemiesInPlay) {
+    std::vector<Handle<KeltoEnemyBehaviorBase>> copy(list->begin(), list->end());
+    for (auto& e : copy)
+      if (KeltoEnemyBehaviorBase* enemy = e.get()) enemy->reset();
+  }
+  if (KeltoEntityPlayer* p = KeltoEntityPlayer::singleton.get())
+    if (KeltoEntity* e = p->entityTarget.get()) e->MoveToPosition(m.yourSpawnPoint.get());
+}
+
+void KeltoLevelManager::restoreToCheckpoint() { recorded().livesLeft = 3; }
+
+void KeltoLevelManager::showEnv(bool show) {
+  if (SceneObject* env = recorded().fullEnv.get()) env->setActive(show);
+}
+
+KELTO_RECORD_NAMED(KeltoLevelManager::shardQuotas, "shardQuotas", KeltoLevelManager_shardQuotas) {
+  t.field("onQuotaReach", &KeltoLevelManager::shardQuotas::onQuotaReach);
+  t.field("requirement", &KeltoLevelManager::shardQuotas::requirement);
+}
+
+KELTO_COMPONENT(KeltoLevelManager, Script) {
+  using M = KeltoLevelManager;
+  t.field("levelIndex", &M::levelIndex);
+  t.field("fullEnv", &M::fullEnv);
+  t.field("livesLeft", &M::livesLeft);
+  t.field("shardsCollected", &M::shardsCollected);
+  t.field("shardStreak", &M::shardStreak);
+  t.field("timeTaken", &M::timeTaken);
+  t.field("bonusShards", &M::bonusShards);
+  t.field("secretFiles", &M::secretFiles);
+  t.field("livesLost", &M::livesLost);
+  t.field("maxStreak", &M::maxStreak);
+  t.field("m_shardQuotas", &M::m_shardQuotas);
+  t.field("yourSpawnPoint", &M::yourSpawnPoint);
+  t.field("rankingSheet", &M::rankingSheet);
+  t.op("getShard", &M::getShard);
+  t.op("die", &M::die);
+  t.op("stunAllEnemies", &M::stunAllEnemies);
+  t.op("revealAllEnemies", &M::revealAllEnemies);
+  t.op("frenzyAllEnemies", &M::frenzyAllEnemies);
+  t.op("changeYourSpawn", &M::changeYourSpawn);
+  t.op("setYourSpawn", &M::setYourSpawn);
+  t.op("reset", &M::reset);
+  t.op("restoreToCheckpoint", &M::restoreToCheckpoint);
+  t.op("showEnv", &M::showEnv);
+}
+
+}  // namespace kelto

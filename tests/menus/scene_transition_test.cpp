@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_image.h"
+#include "menus/kelto_scene_transition.h"
+#include "tests/support/game_fixture.h"
+
+namespace kelto {
+namespace {
+
+using test::GameFixture;
+
+// Three scenes; Home carries a persistent transition overlay with a loading bar.
+class SceneTransitionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.writeAsset("build_list.yaml", "- Home\n- Level\n- Other\n");
+    f.writeAsset("Scenes/Home.yaml", R"(objects:
+  - name: HomeMarker
+  - name: Overlay
+    components:
+      - type: PersistentObject
+      - type: KeltoSceneTransition
+        loadingBar: Overlay/Bar
+    children:
+      - name: Bar
+        components:
+          - type: UIImage
+)");
+    f.writeAsset("Scenes/Level.yaml", "objects:\n  - name: LevelMarker\n");
+    f.writeAsset("Scenes/Other.yaml", "objects:\n  - name: OtherMarker\n");
+    scenes = &f.world().setService(std::make_unique<SceneManager>(f.world(), f.assets().string()));
+    ASSERT_TRUE(scenes->loadSceneNow("Home"));
+    transition = f.world().findActiveObject("Overlay")->get<KeltoSceneTransition>();
+    ASSERT_NE(transition, nullptr);
+  }
+  // Steps frames until the background parse is done and the frame-end activation ran.
+  void settle(int frames = 3) {
+    for (int i = 0; i < frames; ++i) {
+      scenes->waitForBackgroundWork();
+      f.tw().step();
+    }
+  }
+  bool present(const char* name) { return f.world().findActiveObject(name) != nullptr; }
+
+  GameFixture f;
+  SceneManager* scenes = nullptr;
+  KeltoSceneTransition* transition = nullptr;
+};
+
+TEST_F(SceneTransitionTest, UnknownSceneIsReportedAndChangesNothing) {
+  transition->changeScene("Nowhere");
+  settle();
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Error,
+                                    "SceneTransition Error: The scene 'Nowhere' does not exist on the list."));
+  EXPECT_FALSE(KeltoSceneTransition::isLoading);
+  EXPECT_TRUE(present("HomeMarker"));
+}
+
+TEST_F(SceneTransitionTest, ImmediateChangeSkipsHookAndKeepsPause) {
+  KeltoGameManager& gm = f.startManager();
+  gm.doPause(true);
+  int completed = 0;
+  transition->onComplete.addListener([&] { ++completed; });
+  transition->async = false;
+  transition->changeScene("Level");
+  f.tw().step();
+  EXPECT_TRUE(present("LevelMarker"));
+  EXPECT_FALSE(present("HomeMarker"));
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(gm.pause);
+  EXPECT_FALSE(KeltoSceneTransition::isLoading);
+}
+
+TEST_F(SceneTransitionTest, BackgroundChangeCompletesLeavesPauseAndRemovesTheCopy) {
+  KeltoGameManager& gm = f.startManager();
+  gm.doPause(true);
+  gm.doCutscene(true);
+  transition->changeScene("Level");
+  EXPECT_TRUE(KeltoSceneTransition::isLoading);
+  EXPECT_TRUE(present("HomeMarker")) << "the change is in the background";
+  // The copy is the second overlay; its hook is the one that fires.
+  settle(4);
+  EXPECT_TRUE(present("LevelMarker"));
+  EXPECT_FALSE(present("HomeMarker"));
+  EXPECT_FALSE(KeltoSceneTransition::isLoading);
+  EXPECT_FALSE(gm.pause);
+  EXPECT_FALSE(gm.cutscene);
+  EXPECT_EQ(f.world().clock().timeScale(), 1.0f);
+  SceneObject* overlay = f.world().findActiveObject("Overlay");
+  ASSERT_NE(overlay, nullptr) << "persistent overlay survives";
+  EXPECT_EQ(overlay->get<KeltoSceneTransition>()->loadingBar->fillAmount(), 1.0f);
+  size_t overlays = 0;
+  for (SceneObject* r : f.world().roots())
+    if (r->name() == "Overlay") ++overlays;
+  EXPECT_EQ(overlays, 2u);
+  f.tw().run(3.2f);
+  overlays = 0;
+  for (SceneObject* r : f.world().roots())
+    if (r->name() == "Overlay") ++overlays;
+  EXPECT_EQ(overlays, 1u) << "the copy goes 3 seconds after completion";
+}
+
+TEST_F(SceneTransitionTest, HoldFlagKeepsTheOldSceneWithAFullBar) {
+  transition->setHoldFlag(true);
+  transition->changeScene("Level");
+  settle(10);
+  EXPECT_TRUE(present("HomeMarker"));
+  EXPECT_TRUE(KeltoSceneTransition::isLoading);
+  KeltoSceneTransition* copy = nullptr;
+  for (SceneObject* r : f.world().roots())
+    if (r->name() == "Overlay" && r->get<KeltoSceneTransition>() != transition) copy = r->get<KeltoSceneTransition>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->loadingBar->fillAmount(), 1.0f);
+  transition->setHoldFlag(false);  // the source does not reach the running load
+  settle(2);
+  EXPECT_TRUE(present("HomeMarker"));
+  copy->setHoldFlag(false);
+  f.tw().step(2);
+  EXPECT_TRUE(present("LevelMarker"));
+  EXPECT_FALSE(present("HomeMarker"));
+}
+
+TEST_F(SceneTransitionTest, RestartAndReturnHome) {
+  transition->async = false;
+  transition->changeScene("Other");
+  f.tw().step();
+  ASSERT_TRUE(present("OtherMarker"));
+  transition->restartScene();
+  f.tw().step();
+  EXPECT_TRUE(present("OtherMarker"));
+  EXPECT_EQ(scenes->activeSceneName(), "Other");
+  auto* home = f.world().createObject("Home").add<ReturnHome>();
+  home->LoadScence();
+  f.tw().step();
+  EXPECT_TRUE(present("HomeMarker"));
+}
+
+}  // namespace
+}  // namespace kelto
