@@ -9,7 +9,7 @@
 namespace kelto {
 namespace {
 
-std::string fixtures() { return test::sourceDir() + "/tests/fixtures"; }
+std::string fixtures() { return KELTO_TEST_FIXTURES; }
 
 class MeshColliderTest : public ::testing::Test {
  protected:
