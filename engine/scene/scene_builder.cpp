@@ -885,6 +885,11 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
           break;
         case ArgKind::None: break;
       }
+      if (!argOk && !intHook && argText == "pass") {
+        error(file, arg, "wrong argument for op '" + opText + "': arg: pass hands on the number of an IntEventHook, and '" +
+                             pathText(ctx) + "' is a plain EventHook");
+        continue;
+      }
       if (!argOk) {
         error(file, arg, "wrong argument for op '" + opText + "': wants " + argWant(info->arg) + ", not " + shown(arg));
         continue;

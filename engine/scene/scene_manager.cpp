@@ -159,7 +159,7 @@ void SceneManager::endOfFrame() {
       ++i;
       continue;
     }
-    j.thread.join();
+    if (j.thread.joinable()) j.thread.join();
     SceneDocument doc = std::move(j.doc);
     std::shared_ptr<AsyncSceneLoad> keep = j.load;
     impl_->jobs.erase(impl_->jobs.begin() + static_cast<long>(i));

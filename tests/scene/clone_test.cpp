@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/clone.h"
+#include "tests/scene/probes.h"
+#include "tests/scene/scene_test_support.h"
+
+namespace kelto::test {
+namespace {
+
+TEST(Clone, InternalReferencesPointIntoTheCopyExternalOnesStay) {
+  SceneWorld w;
+  auto r = w.load(R"(
+objects:
+  - name: Outside
+    components: [{type: ProbeTarget}]
+  - name: Source
+    transform: {position: [1, 1, 1]}
+    components:
+      - type: ProbeTarget
+        label: root
+      - type: ProbeLinks
+        other: Source/Part
+        node: Source/Part
+        target: Source/Part
+        list: [Source, Outside]
+        entries:
+          - {who: Source/Part, hook: [{target: Source/Part, op: ProbeTarget.hit}]}
+          - {who: Outside}
+        onFire:
+          - {target: Source, op: ProbeTarget.hit}
+          - {target: Outside, op: ProbeTarget.hit}
+          - {target: Source, op: ProbeTarget.setRef, arg: Source/Part}
+        onCount:
+          - {target: Source/Part, op: ProbeTarget.setInt, arg: pass}
+    children:
+      - name: Part
+        layer: 4
+        components:
+          - {type: ProbeTarget, label: part, count: 3}
+)");
+  ASSERT_TRUE(r.ok);
+  SceneObject& src = *r.roots[1];
+  SceneObject& outside = *r.roots[0];
+  auto* srcLinks = src.get<ProbeLinks>();
+  int listenerCalls = 0;
+  srcLinks->onFire.addListener([&] { ++listenerCalls; });
+
+  SceneObject& copy = cloneObject(w.world(), src, Vec3(5, 0, 0), Quat::fromEuler({0, 90, 0}));
+  EXPECT_NE(&copy, &src);
+  EXPECT_EQ(copy.name(), "Source");
+  EXPECT_EQ(copy.node().position(), Vec3(5, 0, 0));
+  ASSERT_EQ(copy.node().childCount(), 1u);
+  SceneObject& part = copy.node().child(0)->object();
+  EXPECT_EQ(part.layer(), 4);
+  EXPECT_EQ(part.get<ProbeTarget>()->count, 3);
+  EXPECT_EQ(part.get<ProbeTarget>()->loads, 1);
+
+  auto* l = copy.get<ProbeLinks>();
+  EXPECT_EQ(l->other.get(), &part);
+  EXPECT_EQ(l->node.get(), &part.node());
+  EXPECT_EQ(l->target.get(), part.get<ProbeTarget>());
+  EXPECT_EQ(l->list[0].get(), &copy);
+  EXPECT_EQ(l->list[1].get(), &outside);
+  EXPECT_EQ(l->entries[0].who.get(), part.get<ProbeTarget>());
+  EXPECT_EQ(l->entries[1].who.get(), outside.get<ProbeTarget>());
+
+  l->onFire.invoke();
+  EXPECT_EQ(copy.get<ProbeTarget>()->hits, 1);
+  EXPECT_EQ(src.get<ProbeTarget>()->hits, 0);
+  EXPECT_EQ(outside.get<ProbeTarget>()->hits, 1);
+  EXPECT_EQ(copy.get<ProbeTarget>()->lastRef.get(), &part);
+  // The source's code listener stays with the source.
+  EXPECT_EQ(listenerCalls, 0);
+  l->entries[0].hook.invoke();
+  EXPECT_EQ(part.get<ProbeTarget>()->hits, 1);
+  l->onCount.invoke(9);
+  EXPECT_EQ(part.get<ProbeTarget>()->lastInt, 9);
+  EXPECT_EQ(src.node().child(0)->object().get<ProbeTarget>()->lastInt, -1);
+  // The source is untouched.
+  EXPECT_EQ(srcLinks->other.get(), &src.node().child(0)->object());
+}
+
+TEST(Clone, CopiesGoInTheActiveSceneAndAreNotPersistent) {
+  SceneWorld w;
+  auto r = w.load("objects:\n  - name: Kept\n    id: kept\n    components: [{type: ProbeKeeper}, {type: ProbeTarget}]\n"
+                  "  - name: Off\n    active: false\n    components: [{type: ProbeTarget, enabled: false}]\n");
+  ASSERT_TRUE(r.ok);
+  SceneObject& kept = *r.roots[0];
+  ASSERT_TRUE(kept.persistent());
+  // ProbeKeeper marks its copy on load, as the game's persistent marker does;
+  // the copy itself starts out in the active scene.
+  SceneObject& copy = cloneObject(w.world(), kept);
+  EXPECT_TRUE(copy.persistent());
+  EXPECT_EQ(copy.id(), "");
+
+  SceneObject& off = cloneObject(w.world(), *r.roots[1], &kept.node());
+  EXPECT_FALSE(off.activeSelf());
+  EXPECT_FALSE(off.get<ProbeTarget>()->enabled());
+  EXPECT_EQ(off.get<ProbeTarget>()->loads, 0);
+  EXPECT_EQ(off.node().parent(), &kept.node());
+
+  auto plain = w.load("objects:\n  - name: Plain\n    components: [{type: ProbeTarget}]\n");
+  SceneObject& plainCopy = cloneObject(w.world(), *plain.roots[0]);
+  EXPECT_FALSE(plainCopy.persistent());
+  EXPECT_EQ(plainCopy.scene(), w->activeScene());
+}
+
+TEST(Clone, CopyPlacedInsideItsSourceIsNotCopiedAgain) {
+  SceneWorld w;
+  auto r = w.load("objects:\n  - name: Tree\n    children:\n      - name: Branch\n");
+  ASSERT_TRUE(r.ok);
+  SceneObject& tree = *r.roots[0];
+  Node* branch = tree.node().find("Branch");
+  SceneObject& copy = cloneObject(w.world(), tree, branch);
+  EXPECT_EQ(copy.node().parent(), branch);
+  EXPECT_EQ(copy.node().childCount(), 1u);
+  EXPECT_EQ(copy.node().child(0)->childCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kelto::test
