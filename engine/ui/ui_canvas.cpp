@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/ui_pass.h"
 #include "engine/ui/ui_selection.h"
 
 namespace kelto {
@@ -17,7 +18,10 @@ float UICanvas::scaleFor(Vec2 screen) const {
   return std::exp2(logW + (logH - logW) * t);
 }
 
-void UICanvas::onActivate() { UISelection::of(world()); }
+void UICanvas::onActivate() {
+  UISelection::of(world());
+  UIPass::ensure(world());
+}
 
 void UICanvas::onGui(const GuiEvent& e) { UISelection::of(world()).handleEventOnce(e); }
 

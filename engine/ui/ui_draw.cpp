@@ -2,11 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/gl/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/color_tags.h"
 #include "engine/ui/fill_geometry.h"
@@ -145,15 +147,23 @@ class UIGpu : public Service {
   }
 
   GLuint spriteTexture(const std::shared_ptr<Sprite>& s) {
+    // The world's renderer owns sprite textures when there is one.
+    if (auto* r = world_.service<Renderer>()) return r->textureFor(s);
     if (s->textureId) return s->textureId;
     if (s->width <= 0 || s->height <= 0 ||
         s->pixels.size() < static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * 4)
       return 0;
+    // Bottom row first, as the renderer uploads them: the two share textureId.
+    size_t row = static_cast<size_t>(s->width) * 4;
+    std::vector<uint8_t> flipped(row * static_cast<size_t>(s->height));
+    for (int y = 0; y < s->height; ++y)
+      std::copy_n(s->pixels.data() + static_cast<size_t>(s->height - 1 - y) * row, row,
+                  flipped.data() + static_cast<size_t>(y) * row);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -269,8 +279,7 @@ void drawImage(UIGpu& gpu, const UIImage& img, UIRectF rect, float alpha) {
   if (tex && img.preserveAspect && img.sprite->height > 0)
     rect = fitAspect(rect, static_cast<float>(img.sprite->width) / static_cast<float>(img.sprite->height));
   gpu.use(tex ? 1 : 0, tex);
-  // Sprite rows start at the top, so v runs from 1 at the bottom to 0 at the top.
-  for (const UIVertex& v : fillGeometry(rect, {0, 1, 1, -1}, img.fillMethod, img.fillAmount())) gpu.add(v, c);
+  for (const UIVertex& v : fillGeometry(rect, {0, 0, 1, 1}, img.fillMethod, img.fillAmount())) gpu.add(v, c);
 }
 
 void drawText(UIGpu& gpu, UIFonts& fonts, const UIText& txt, UIRectF rect, float scale, float alpha) {

@@ -29,11 +29,6 @@ UIRectF screenRectOf(const SceneObject& obj, Vec2 screen) {
   return r ? r->layout(base, canvasScaleOf(obj, screen)) : base;
 }
 
-UIScreen& UIScreen::of(World& world) {
-  if (auto* s = world.service<UIScreen>()) return *s;
-  return world.setService(std::make_unique<UIScreen>());
-}
-
 KELTO_COMPONENT(UIRect, Component) {
   t.field("anchorMin", &UIRect::anchorMin);
   t.field("anchorMax", &UIRect::anchorMax);

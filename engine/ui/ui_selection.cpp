@@ -8,6 +8,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_group.h"
+#include "engine/ui/ui_pass.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_screen.h"
@@ -179,6 +180,8 @@ void UISelection::handleEventOnce(const GuiEvent& e) {
 }
 
 void UISelection::update() {
+  // A renderer may come after the first canvas.
+  UIPass::ensure(world_);
   const Input* in = world_.service<Input>();
   if (in && keyNavigation) {
     auto any = [in](const std::vector<KeyId>& keys) {

@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 
+#include "engine/render/camera.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_pass.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_text.h"
@@ -120,6 +124,44 @@ TEST_F(GlDraw, AHalfFilledImageAndAFadedOne) {
   EXPECT_GT(at(px, 25, 10)[2], 250);
   EXPECT_LT(at(px, 75, 10)[2], 5);
   EXPECT_LT(at(px, 10, 50)[0], 5);
+}
+
+TEST_F(GlDraw, SpritesKeepTheirTopRowAtTheTop) {
+  auto s = std::make_shared<Sprite>();
+  s->width = s->height = 2;
+  // Row 0 (the top) red, row 1 blue.
+  s->pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto* img = element({0, 0}, {40, 40}).add<UIImage>();
+  img->sprite = s;
+  auto px = draw();
+  EXPECT_GT(at(px, 20, 35)[0], 250);
+  EXPECT_LT(at(px, 20, 35)[2], 5);
+  EXPECT_GT(at(px, 20, 5)[2], 250);
+  EXPECT_LT(at(px, 20, 5)[0], 5);
+  EXPECT_NE(s->textureId, 0u);
+  world_.reset();
+  EXPECT_EQ(s->textureId, 0u) << "the pass's texture is released with the world";
+}
+
+TEST_F(GlDraw, TheRenderersOverlayDrawsTheCanvases) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SDL_Window* win = window_;
+  Renderer* renderer = Renderer::create(world_->world(), std::make_unique<FunctionSurface>(
+                                                             [] { return Vec2i{kW, kH}; },
+                                                             [win] { SDL_GL_SwapWindow(win); }));
+  ASSERT_NE(renderer, nullptr);
+  (*world_)->createObject("Camera").add<Camera>()->clearColor = {0, 0, 0, 1};
+  element({0, 0}, {40, 40}).add<UIImage>()->color = {1, 0, 0, 1};
+  world_->step(2);  // the canvas came before the renderer: the pass joins in the first frame
+  EXPECT_TRUE(world_->world().service<UIPass>() && world_->world().service<UIPass>()->installed());
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+  ASSERT_EQ(w, kW);
+  // Top row first: the image sits in the bottom-left corner.
+  auto pixel = [&](int x, int yFromBottom) { return &rgba[static_cast<size_t>(((h - 1 - yFromBottom) * w + x) * 4)]; };
+  EXPECT_GT(pixel(20, 20)[0], 250);
+  EXPECT_LT(pixel(60, 60)[0], 5);
 }
 
 }  // namespace
