@@ -70,6 +70,8 @@ void Physics::removeCollider(Collider& c) {
   c.physics_ = nullptr;
   if (e->inWorld) m.bullet->removeCollisionObject(e->co.get());
   std::erase(m.triggers, e.get());
+  std::erase(m.movedColliders, e.get());
+  for (ColliderEntry* t : m.triggers) std::erase(t->touching, e.get());
   auto oit = m.objects.find(e->object);
   if (oit != m.objects.end()) {
     std::erase(oit->second.colliders, e.get());

@@ -51,6 +51,10 @@ struct ColliderEntry {
   bool trigger = false;
   bool inWorld = false;
   int group = 0;
+  // Placed, reshaped or added since the last trigger pass.
+  bool moved = false;
+  // Trigger colliders: what they touched at the last pass.
+  std::vector<ColliderEntry*> touching;
 };
 
 struct BodyEntry {
@@ -102,6 +106,7 @@ struct Physics::Impl {
   std::unordered_map<const SceneObject*, ObjectEntry> objects;
   std::map<const TriangleMesh*, MeshShapeCache> meshes;
   TriggerPairs pairs;
+  std::vector<ColliderEntry*> movedColliders;
   int simulated = 0;
 
   btTransform nodePose(const Node& n) const { return btTransform(bt(n.rotation()), bt(n.position())); }
@@ -117,10 +122,17 @@ struct Physics::Impl {
     return it != objects.end() && it->second.body && it->second.body->body;
   }
 
+  void noteMoved(ColliderEntry& e) {
+    if (e.moved) return;
+    e.moved = true;
+    movedColliders.push_back(&e);
+  }
+
   void placeCollider(ColliderEntry& e) {
     if (!e.inWorld) return;
     e.co->setWorldTransform(colliderPose(e, e.object->node()));
     bullet->updateSingleAabb(e.co.get());
+    noteMoved(e);
   }
 
   // (Re)builds the shape and puts the collider in the right group.
@@ -148,6 +160,7 @@ struct Physics::Impl {
     e.co->setWorldTransform(colliderPose(e, n));
     bullet->addCollisionObject(e.co.get(), e.group, mask);
     e.inWorld = true;
+    noteMoved(e);
   }
 
   void regroupColliders(const SceneObject* o, Physics& self) {

@@ -1,4 +1,7 @@
-// Trigger overlaps: each trigger collider asks Bullet what it touches.
+// Trigger overlaps. A trigger that moved asks Bullet for everything it
+// touches; one that stayed keeps last frame's answer and only re-tests the
+// colliders that moved, so still shards over still level geometry cost
+// nothing frame after frame.
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_impl.h"
 
@@ -29,6 +32,12 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+bool boxesMeet(const btCollisionObject* a, const btCollisionObject* b) {
+  const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+  return pa && pb && TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 }  // namespace
 
 void Physics::updateTriggers() {
@@ -39,9 +48,21 @@ void Physics::updateTriggers() {
     OverlapCallback cb;
     cb.self = t->co.get();
     cb.selfObject = t->object;
-    m.bullet->contactTest(t->co.get(), cb);
-    for (ColliderEntry* e : cb.hits) contacts.push_back({t->collider, e->collider, t->object, e->object});
+    if (t->moved) {
+      m.bullet->contactTest(t->co.get(), cb);
+    } else {
+      for (ColliderEntry* e : t->touching)
+        if (!e->moved) cb.hits.push_back(e);
+      for (ColliderEntry* e : m.movedColliders) {
+        if (e == t || !e->inWorld || e->object == t->object || !boxesMeet(t->co.get(), e->co.get())) continue;
+        m.bullet->contactPairTest(t->co.get(), e->co.get(), cb);
+      }
+    }
+    t->touching = std::move(cb.hits);
+    for (ColliderEntry* e : t->touching) contacts.push_back({t->collider, e->collider, t->object, e->object});
   }
+  for (ColliderEntry* e : m.movedColliders) e->moved = false;
+  m.movedColliders.clear();
   auto notices = m.pairs.update(contacts);
   deliverTriggerNotices(m.world, m.pairs, notices);
 }

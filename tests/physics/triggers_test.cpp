@@ -146,6 +146,32 @@ TEST_F(TriggersTest, SolidCollidersDoNotPairWithoutATrigger) {
   EXPECT_EQ(take(), Lines{});
 }
 
+TEST_F(TriggersTest, StillAndMovingSidesAreBothNoticed) {
+  // A trigger that stays put sees what arrives, what is added inside it, and
+  // what grows into it; a trigger that moves sees what it moves onto.
+  auto& crate = makeBox(tw, "crate", {0, 5, 0});
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+  crate.node().setPosition({0, 0.5f, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter crate"}));
+  makeBox(tw, "dropped", {0.2f, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter dropped"}));
+  makeBox(tw, "pillar", {0, 0, 3}, {1, 1, 1});
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+  auto* zoneBox = zone->get<BoxCollider>();
+  zoneBox->size = {2, 2, 6};
+  zoneBox->refreshShape();
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter pillar"}));
+  zone->node().setPosition({10, 0, 0});  // onto the player, away from the rest
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone exit crate", "zone exit dropped", "zone exit pillar", "zone enter player",
+                           "player enter zone"}));
+}
+
 // A script that reacts to entering by switching the other object off.
 struct Despawner : Script {
   void onTriggerEnter(SceneObject& other) override { other.setActive(false); }
