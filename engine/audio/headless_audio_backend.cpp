@@ -38,7 +38,10 @@ class HeadlessAudioBackend : public AudioBackend {
     for (auto it = voices_.begin(); it != voices_.end();) {
       Voice& v = it->second;
       v.time += realDelta;
-      if (!v.loop && v.time >= v.clip->length()) it = voices_.erase(it);
+      // Playback moves in whole samples: within half a sample of the end is the end
+      // (frame deltas summed in floating point land a hair short of it otherwise).
+      double halfSample = 0.5 / v.clip->sampleRate;
+      if (!v.loop && v.time + halfSample >= v.clip->length()) it = voices_.erase(it);
       else ++it;
     }
   }
