@@ -286,6 +286,7 @@ void drawText(UIGpu& gpu, UIFonts& fonts, const UIText& txt, UIRectF rect, float
   if (txt.text.empty()) return;
   Font* font = fonts.font(txt.bold);
   if (!font) return;
+  if (!std::isfinite(txt.fontSize * scale)) return;
   int px = std::max(1, static_cast<int>(std::lround(txt.fontSize * scale)));
   std::vector<TextRun> runs = txt.richText ? parseColorTags(txt.text, txt.color) : std::vector<TextRun>{{txt.text, txt.color}};
   for (TextRun& r : runs) r.color.a *= alpha;

@@ -114,9 +114,9 @@ TEST(Fonts, DejaVuIsFoundAndMeasures) {
 
 TEST(Fonts, TheBuildCopyComesFirst) {
   test::TestWorld tw;
-  const char* build = std::getenv("KELTO_BUILD_ASSETS");
-  if (!build) GTEST_SKIP() << "not run through CTest";
-  EXPECT_EQ(UIFonts::of(tw.world()).findFont("DejaVuSans.ttf"), std::string(build) + "/Fonts/DejaVuSans.ttf");
+  std::string build = KELTO_UI_BUILD_ASSETS;
+  EXPECT_EQ(UIFonts::of(tw.world()).findFont("DejaVuSans.ttf"), build + "/Fonts/DejaVuSans.ttf");
+  EXPECT_EQ(UIFonts::of(tw.world()).findFont("DejaVuSans-Bold.ttf"), build + "/Fonts/DejaVuSans-Bold.ttf");
   EXPECT_EQ(UIFonts::of(tw.world()).findFont("NoSuchFont.ttf"), "");
 }
 
