@@ -33,7 +33,11 @@ void Collider::refreshShape() {
 void Collider::onActivate() { Physics::of(world()).addCollider(*this); }
 
 void Collider::onDeactivate() {
-  if (physics_) physics_->removeCollider(*this);
+  // Switched off or deactivated, the collider is already disabled or its
+  // object inactive. Still enabled and active means the World itself is
+  // shutting down: nobody leaves a trigger then, the game is over.
+  bool shuttingDown = enabled() && object().activeInHierarchy();
+  if (physics_) physics_->removeCollider(*this, !shuttingDown);
 }
 
 // ---------------------------------------------------------------- box

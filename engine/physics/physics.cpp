@@ -61,7 +61,7 @@ void Physics::addCollider(Collider& c) {
   if (oe.body && oe.body->body) m.rebuildBody(*oe.body);
 }
 
-void Physics::removeCollider(Collider& c) {
+void Physics::removeCollider(Collider& c, bool notify) {
   Impl& m = *impl_;
   auto it = m.colliders.find(&c);
   if (it == m.colliders.end()) return;
@@ -81,7 +81,7 @@ void Physics::removeCollider(Collider& c) {
   // Leaving a trigger by vanishing is still leaving it: tell the scripts now,
   // while both objects exist (a destroyed one is about to be freed).
   auto notices = m.pairs.dropCollider(&c);
-  deliverTriggerNotices(m.world, m.pairs, notices);
+  if (notify) deliverTriggerNotices(m.world, m.pairs, notices);
 }
 
 void Physics::refreshCollider(Collider& c) {

@@ -84,7 +84,8 @@ class Physics : public Service {
 
   // For the components.
   void addCollider(Collider& c);
-  void removeCollider(Collider& c);
+  // notify: deliver trigger exits for the pairs it leaves (not while the World shuts down).
+  void removeCollider(Collider& c, bool notify = true);
   void refreshCollider(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);

@@ -172,6 +172,21 @@ TEST_F(TriggersTest, StillAndMovingSidesAreBothNoticed) {
                            "player enter zone"}));
 }
 
+TEST_F(TriggersTest, ShuttingTheWorldDownDeliversNoExits) {
+  Lines mine;
+  {
+    test::TestWorld other;
+    auto& z = makeBox(other, "zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    z.add<TriggerLog>();
+    auto& p = makeBox(other, "player", {0, 0, 0});
+    p.add<TriggerLog>();
+    other.step();
+    mine = take();
+  }
+  EXPECT_EQ(mine, (Lines{"zone enter player", "player enter zone"}));
+  EXPECT_EQ(take(), Lines{});
+}
+
 // A script that reacts to entering by switching the other object off.
 struct Despawner : Script {
   void onTriggerEnter(SceneObject& other) override { other.setActive(false); }
