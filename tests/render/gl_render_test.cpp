@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/scene_object.h"
+#include "engine/overlay/dev_overlay.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gl/renderer.h"
@@ -292,6 +293,26 @@ TEST_F(GlRender, TexturedPlaneTilesItsTexture) {
     float x = -1.5f + static_cast<float>(i);
     expectColor(at({x, 0, 0}), want[static_cast<size_t>(i)], "tile");
   }
+}
+
+TEST_F(GlRender, DeveloperOverlayDrawsOnlyWhenShown) {
+  camera->clearColor = {0, 1, 0, 1};
+  auto& overlay = DevOverlay::install(tw.world());
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  auto greenAt = [&](int x, int y) {
+    EXPECT_TRUE(renderer->readPixels(rgba, w, h));
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return rgba[i] == 0 && rgba[i + 1] == 255 && rgba[i + 2] == 0;
+  };
+  tw.step();
+  EXPECT_TRUE(greenAt(32, 32));
+  overlay.setVisible(true);
+  tw.step();
+  EXPECT_FALSE(greenAt(32, 32));  // the scene window covers the top left
+  overlay.setVisible(false);
+  tw.step();
+  EXPECT_TRUE(greenAt(32, 32));
 }
 
 }  // namespace
