@@ -43,6 +43,6 @@ function(kelto_test name)
   target_link_libraries(${name} PRIVATE kelto_everything kelto_testsupport GTest::gtest_main GTest::gmock ${T_DEPS})
   kelto_warnings(${name})
   kelto_sanitize(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KELTO_ASSETS=${PROJECT_SOURCE_DIR}/assets;KELTO_BUILD_ASSETS=${PROJECT_BINARY_DIR}/assets;KELTO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Folders reach the tests compiled into kelto_testsupport (tests/support/test_world.cpp).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -24,14 +24,21 @@ void TestWorld::run(float seconds, float dt) {
   step(frames, dt);
 }
 
+// The environment may point elsewhere (a packaged test run); by default the
+// folders of the tree the tests were built from.
 std::string assetsDir() {
   const char* a = std::getenv("KELTO_ASSETS");
-  return a ? a : "assets";
+  return a ? a : std::string(KELTO_TEST_SOURCE_DIR) + "/assets";
 }
 
 std::string sourceDir() {
   const char* a = std::getenv("KELTO_SOURCE_DIR");
-  return a ? a : ".";
+  return a ? a : KELTO_TEST_SOURCE_DIR;
+}
+
+std::string buildDir() {
+  const char* a = std::getenv("KELTO_BUILD_DIR");
+  return a ? a : KELTO_TEST_BUILD_DIR;
 }
 
 }  // namespace kelto::test

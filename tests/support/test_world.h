@@ -27,5 +27,7 @@ class TestWorld {
 // The source tree's assets folder (set by CTest), for tests that read shipped content.
 std::string assetsDir();
 std::string sourceDir();
+// The build folder (its assets/ holds what the build copies in, such as fonts).
+std::string buildDir();
 
 }  // namespace kelto::test

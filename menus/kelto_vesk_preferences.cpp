@@ -1,0 +1,103 @@
+#include "menus/kelto_vesk_preferences.h"
+
+#include "dialogue/kelto_text_loader.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/platform/display.h"
+#include "engine/reflect/register.h"
+#include "engine/store/preferences_store.h"
+
+namespace kelto {
+namespace {
+std::string bankEntry(const char* key, size_t i) {
+  auto bank = KeltoTextLoader::GetTextBank(key);
+  return i < bank.size() ? bank[i] : std::string();
+}
+int32_t wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
+}  // namespace
+
+const char* const VeskVersion::currentVersion = "Demo Version";
+
+void KeltoVeskPreferences::play(const std::shared_ptr<AudioClip>& clip) {
+  if (AudioSource* s = m_source.get()) s->playOneShot(clip);
+}
+
+void KeltoVeskPreferences::showRate(const std::string& text) {
+  if (UIText* t = targetFramerate.get()) t->text = text;
+}
+
+void KeltoVeskPreferences::showTableRate() {
+  showRate(std::to_string(framerates[static_cast<size_t>(wrap(framerateTarget, 4))]));
+}
+
+void KeltoVeskPreferences::onActivate() {
+  Display* d = world().service<Display>();
+  if (!d) return;
+  targetWindowMode = d->windowMode();
+  useVsync = d->vsyncCount() > 0;
+  if (useVsync) showRate(bankEntry("ui-options-fps", 1));
+  else showRate(std::to_string(d->targetFrameRate()));
+}
+
+void KeltoVeskPreferences::onUpdate() {
+  if (UIText* t = windowMode.get()) t->text = bankEntry("ui-options-window", static_cast<size_t>(wrap(targetWindowMode, kWindowModes) + 1));
+  if (UIImage* img = vsyncToggle.get()) img->setEnabled(useVsync);
+}
+
+void KeltoVeskPreferences::toggleScreenMode() {
+  targetWindowMode = wrap(targetWindowMode + 1, kWindowModes);
+  play(adjustSound);
+}
+
+void KeltoVeskPreferences::toggleFramerate() {
+  if (useVsync) {
+    play(errorSound);
+    return;
+  }
+  framerateTarget = wrap(framerateTarget + 1, static_cast<int32_t>(framerates.size()));
+  showTableRate();
+  play(adjustSound);
+}
+
+void KeltoVeskPreferences::toggleVsync() {
+  useVsync = !useVsync;
+  if (useVsync) showRate(bankEntry("ui-options-fps", 1));
+  else showTableRate();
+  play(adjustSound);
+}
+
+void KeltoVeskPreferences::applySettings() {
+  if (Display* d = world().service<Display>()) {
+    d->setWindowMode(targetWindowMode);
+    d->setVsyncCount(useVsync ? 1 : 0);
+    d->setTargetFrameRate(framerates[static_cast<size_t>(wrap(framerateTarget, 4))]);
+  }
+  play(applySound);
+  if (auto* store = world().service<PreferencesStore>()) store->flush();
+}
+
+void VeskVersion::onActivate() {
+  if (UIText* t = textField.get()) t->text = currentVersion;
+}
+
+KELTO_COMPONENT(KeltoVeskPreferences, Script) {
+  using P = KeltoVeskPreferences;
+  t.field("m_source", &P::m_source);
+  t.field("errorSound", &P::errorSound);
+  t.field("adjustSound", &P::adjustSound);
+  t.field("applySound", &P::applySound);
+  t.field("windowMode", &P::windowMode);
+  t.field("targetWindowMode", &P::targetWindowMode);
+  t.field("targetFramerate", &P::targetFramerate);
+  t.field("framerateTarget", &P::framerateTarget);
+  t.field("vsyncToggle", &P::vsyncToggle);
+  t.field("useVsync", &P::useVsync);
+  t.op("applySettings", &P::applySettings);
+  t.op("toggleVsync", &P::toggleVsync);
+  t.op("toggleFramerate", &P::toggleFramerate);
+  t.op("toggleScreenMode", &P::toggleScreenMode);
+}
+
+KELTO_COMPONENT(VeskVersion, Script) { t.field("textField", &VeskVersion::textField); }
+
+}  // namespace kelto

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/platform/display.h"
+#include "menus/kelto_vesk_preferences.h"
+#include "tests/support/game_fixture.h"
+
+namespace kelto {
+namespace {
+
+using test::GameFixture;
+
+// The options panel over a remembering display, with sounds that can be told apart.
+class DisplayPreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.writeAsset("Text/Kelto English.json",
+                 R"({"ui-options-fps":["Frame rate","V-Sync"],"ui-options-window":["","Exclusive","Borderless","Maximized","Windowed"]})");
+    display = &f.world().setService(std::make_unique<Display>());
+    auto& o = f.world().createObject("Options");
+    o.setActive(false);
+    panel = o.add<KeltoVeskPreferences>();
+    source = o.add<AudioSource>();
+    panel->m_source = source;
+    panel->errorSound = AudioClip::silence(0.5f);
+    panel->adjustSound = AudioClip::silence(0.5f);
+    panel->applySound = AudioClip::silence(0.5f);
+    panel->windowMode = f.world().createObject("Mode").add<UIText>();
+    panel->targetFramerate = f.world().createObject("Rate").add<UIText>();
+    panel->vsyncToggle = f.world().createObject("Check").add<UIImage>();
+  }
+  void open() {
+    panel->object().setActive(true);
+    f.tw().step();
+  }
+  std::string rateText() { return panel->targetFramerate->text; }
+
+  GameFixture f;
+  Display* display = nullptr;
+  KeltoVeskPreferences* panel = nullptr;
+  AudioSource* source = nullptr;
+};
+
+TEST_F(DisplayPreferencesTest, ActivationReadsTheCurrentSettings) {
+  display->setWindowMode(2);
+  display->setTargetFrameRate(-1);
+  open();
+  EXPECT_EQ(panel->targetWindowMode, 2);
+  EXPECT_FALSE(panel->useVsync);
+  EXPECT_EQ(rateText(), "-1");
+  EXPECT_EQ(panel->windowMode->text, "Maximized");
+  EXPECT_FALSE(panel->vsyncToggle->enabled());
+}
+
+TEST_F(DisplayPreferencesTest, VsyncBlocksTheRateButtonWithTheErrorSound) {
+  display->setVsyncCount(1);
+  open();
+  EXPECT_EQ(rateText(), "V-Sync");
+  EXPECT_TRUE(panel->vsyncToggle->enabled());
+  panel->toggleFramerate();
+  EXPECT_EQ(rateText(), "V-Sync");
+  EXPECT_EQ(panel->framerateTarget, 1);
+  EXPECT_EQ(source->oneShotsPlaying(), 1u);
+}
+
+TEST_F(DisplayPreferencesTest, SwitchingVsyncOffShowsThePendingTableRate) {
+  display->setVsyncCount(1);
+  display->setTargetFrameRate(144);
+  open();
+  panel->toggleVsync();
+  EXPECT_EQ(rateText(), "60");
+  std::vector<std::string> cycle;
+  for (int i = 0; i < 4; ++i) {
+    panel->toggleFramerate();
+    cycle.push_back(rateText());
+  }
+  EXPECT_EQ(cycle, (std::vector<std::string>{"120", "240", "30", "60"}));
+}
+
+TEST_F(DisplayPreferencesTest, WindowModeCyclesAndAppliesOnlyOnApply) {
+  display->setWindowMode(3);
+  open();
+  for (int i = 0; i < 4; ++i) panel->toggleScreenMode();
+  EXPECT_EQ(panel->targetWindowMode, 3);
+  panel->toggleScreenMode();
+  f.tw().step();
+  EXPECT_EQ(panel->windowMode->text, "Exclusive");
+  EXPECT_EQ(display->windowMode(), 3) << "the display changes only when applied";
+  panel->toggleVsync();
+  panel->applySettings();
+  EXPECT_EQ(display->windowMode(), 0);
+  EXPECT_EQ(display->vsyncCount(), 1);
+  EXPECT_EQ(display->targetFrameRate(), 60) << "the table rate is applied together with vsync";
+}
+
+TEST(VeskVersion, WritesTheVersionLabelOnActivation) {
+  GameFixture f;
+  auto& o = f.world().createObject("Version");
+  o.setActive(false);
+  auto* v = o.add<VeskVersion>();
+  v->textField = o.add<UIText>();
+  o.setActive(true);
+  EXPECT_EQ(v->textField->text, "Demo Version");
+}
+
+}  // namespace
+}  // namespace kelto
