@@ -12,6 +12,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/frame_limiter.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/platform_display.h"
 #include "engine/store/preferences_store.h"
 #if KELTO_HAVE_SCENE_MANAGER
 #include "engine/scene/scene_manager.h"
@@ -107,7 +108,8 @@ class GameRun {
         return kExitFatal;
       }
     }
-    registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()});
+    if (!registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()})) return kExitFatal;
+    if (!backend_->headless()) applyStartDisplay();
     auto& input = *world_->service<Input>();
 
     std::optional<InputScriptPlayer> script;
@@ -161,6 +163,7 @@ class GameRun {
     double delta = fixed.value_or(1.0 / 60.0);
     int64_t frames = 0;
     int status = 0;
+    const bool presents = presentsFrames(*world_);
     while (!world_->quitRequested() && !gInterrupted && (!o_.frames || frames < *o_.frames)) {
       if (platform.pausedForFocus()) {
         // In the background: no frames, but keep listening for focus and quit.
@@ -174,8 +177,8 @@ class GameRun {
       ++frames;
       if (backend_->headless()) continue;
       bool last = world_->quitRequested() || (o_.frames && frames >= *o_.frames);
-      if (last && !o_.screenshot.empty() && !takeScreenshot()) status = kExitFatal;
-      backend_->swapWindow();
+      if (last && !o_.screenshot.empty() && !writeScreenshot(*world_, o_.screenshot)) status = kExitFatal;
+      if (!presents) backend_->swapWindow();
       double now = limiter.waitForNextFrame();
       delta = fixed.value_or(now - frameStart);
       frameStart = now;
@@ -185,9 +188,8 @@ class GameRun {
     return status;
   }
 
-  bool takeScreenshot() {
-    world_->log().errorf("cannot write {}: this build has no screenshot support", o_.screenshot);
-    return false;
+  void applyStartDisplay() {
+    if (auto* d = dynamic_cast<PlatformDisplay*>(world_->service<Display>())) d->startWindow();
   }
 
   const Options& o_;

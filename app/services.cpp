@@ -19,6 +19,13 @@
 #if KELTO_HAVE_RENDER
 #include "engine/render/rendering.h"
 #endif
+#if KELTO_HAVE_RENDER_GL
+#include "engine/render/gl/renderer.h"
+#include "engine/render/render_surface.h"
+#endif
+#if KELTO_HAVE_AUDIO
+#include "engine/audio/audio.h"
+#endif
 #if KELTO_HAVE_UI
 #include "engine/ui/ui_screen.h"
 #endif
@@ -42,7 +49,7 @@ void addInput(World& world, const ServiceSetup& s) {
 
 }  // namespace
 
-void registerServices(World& world, const ServiceSetup& s) {
+bool registerServices(World& world, const ServiceSetup& s) {
   Log& log = world.log();
   world.setService(std::make_unique<Resources>(s.assetsDir, log));
   world.setService(std::make_unique<PreferencesStore>(s.prefsDir, log));
@@ -59,8 +66,22 @@ void registerServices(World& world, const ServiceSetup& s) {
   world.setService(std::make_unique<Navigation>(
       log, s.prefsDir.empty() ? std::string() : (fs::path(s.prefsDir) / "navcache").string()));
 #endif
+#if KELTO_HAVE_AUDIO
+  // Headless runs open no audio device; play state is still kept by clip length.
+  Audio::install(world, !s.backend->headless());
+#endif
 #if KELTO_HAVE_RENDER
   Rendering::of(world);
+#endif
+#if KELTO_HAVE_RENDER_GL
+  if (!s.backend->headless()) {
+    PlatformBackend* b = s.backend;
+    auto surface = std::make_unique<FunctionSurface>([b] { return b->drawableSize(); }, [b] { b->swapWindow(); });
+    if (!Renderer::create(world, std::move(surface))) {
+      log.error("cannot draw in the game window");
+      return false;
+    }
+  }
 #endif
 #if KELTO_HAVE_UI
   // The UI lays itself out in the window's pixels; keep its size current.
@@ -71,6 +92,25 @@ void registerServices(World& world, const ServiceSetup& s) {
   });
 #else
   (void)platform;
+#endif
+  return true;
+}
+
+bool presentsFrames(World& world) {
+#if KELTO_HAVE_RENDER_GL
+  return world.service<Renderer>() != nullptr;
+#else
+  (void)world;
+  return false;
+#endif
+}
+
+bool writeScreenshot(World& world, const std::string& path) {
+#if KELTO_HAVE_RENDER_GL
+  return captureScreenshot(world, path);
+#else
+  world.log().errorf("cannot write {}: this build has no renderer", path);
+  return false;
 #endif
 }
 
@@ -86,8 +126,14 @@ std::string builtInModules() {
 #if KELTO_HAVE_NAV
   add("navigation");
 #endif
+#if KELTO_HAVE_AUDIO
+  add("audio");
+#endif
 #if KELTO_HAVE_RENDER
   add("rendering");
+#endif
+#if KELTO_HAVE_RENDER_GL
+  add("OpenGL");
 #endif
 #if KELTO_HAVE_UI
   add("ui");

@@ -18,8 +18,15 @@ struct ServiceSetup {
 
 // Resources, PreferencesStore, SceneManager, Display, Input (attached to the
 // world, with the axes of assets/Settings/input_axes.yaml), Platform, then the
-// modules that are built in: physics, navigation, audio, rendering, UI.
-void registerServices(World& world, const ServiceSetup& setup);
+// modules that are built in: physics, navigation, audio, rendering (with the
+// GL renderer when there is a window), UI. False, with an error in the log,
+// when a windowed run cannot draw.
+bool registerServices(World& world, const ServiceSetup& setup);
+
+// Whether the renderer presents each frame itself (else the loop swaps).
+bool presentsFrames(World& world);
+// The last frame as PNG; false, logged, when it cannot be written.
+bool writeScreenshot(World& world, const std::string& path);
 
 // Names of the optional modules this binary has (for the start-up log line).
 std::string builtInModules();

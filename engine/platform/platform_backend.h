@@ -40,9 +40,11 @@ class PlatformBackend {
   // Presents the frame just drawn; no-op when headless.
   virtual void swapWindow() {}
 
-  // Display settings; each returns the value actually in effect.
+  // Display settings; each returns the value actually in effect, and
+  // lastError() says why it differs from the one asked for.
   virtual int32_t applyWindowMode(int32_t mode) { return mode; }
   virtual int32_t applyVsyncCount(int32_t count) { return count; }
+  virtual std::string lastError() const { return {}; }
 };
 
 // "Linux desktop" on Linux; what the game reports as the platform it runs on.

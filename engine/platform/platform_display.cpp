@@ -18,6 +18,17 @@ void PlatformDisplay::setVsyncCount(int32_t n) {
     return;
   }
   vsync_ = backend_.applyVsyncCount(n);
+  if (vsync_ != n) log_.warningf("vertical sync {} is not available: {}; it is {}", n, backend_.lastError(), vsync_);
+}
+
+void PlatformDisplay::startWindow() {
+  windowMode_ = backend_.applyWindowMode(static_cast<int32_t>(WindowMode::Windowed));
+  vsync_ = backend_.applyVsyncCount(1);
+  if (vsync_ == 0) {
+    log_.infof("vertical sync is not available ({}); pacing frames to {} per second", backend_.lastError(),
+               kFallbackFrameRate);
+    targetFps_ = kFallbackFrameRate;
+  }
 }
 
 void PlatformDisplay::setTargetFrameRate(int32_t fps) {

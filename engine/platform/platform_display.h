@@ -20,7 +20,13 @@ class PlatformDisplay : public Display {
   // 0 or less means no target; above kMaxFrameRate is capped.
   void setTargetFrameRate(int32_t fps) override;
 
+  // A window starts windowed and in sync with the screen, so an idle menu does
+  // not spin the GPU; where sync is unavailable (virtual displays) frames are
+  // paced to kFallbackFrameRate instead.
+  void startWindow();
+
   static constexpr int32_t kMaxFrameRate = 1000;
+  static constexpr int32_t kFallbackFrameRate = 60;
 
  private:
   PlatformBackend& backend_;

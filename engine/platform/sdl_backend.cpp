@@ -64,6 +64,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   bool headless() const override { return false; }
+  std::string lastError() const override { return lastError_; }
   SDL_Window* sdlWindow() const override { return window_; }
   void swapWindow() override { SDL_GL_SwapWindow(window_); }
   bool focused() const override { return focused_; }
@@ -108,8 +109,11 @@ class SdlBackend final : public PlatformBackend {
 
   int32_t applyVsyncCount(int32_t count) override {
     int n = std::max(0, count);
-    if (SDL_GL_SetSwapInterval(n) != 0 && !(n > 1 && SDL_GL_SetSwapInterval(1) == 0)) {
-      log_.warningf("cannot set vertical sync to {}: {}", count, SDL_GetError());
+    lastError_.clear();
+    if (SDL_GL_SetSwapInterval(n) != 0) {
+      lastError_ = SDL_GetError();
+      // Drivers without intervals above 1 still sync every frame.
+      if (n > 1) SDL_GL_SetSwapInterval(1);
     }
     return std::max(0, SDL_GL_GetSwapInterval());
   }
@@ -227,6 +231,7 @@ class SdlBackend final : public PlatformBackend {
   }
 
   Log& log_;
+  std::string lastError_;
   bool inited_ = false;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
