@@ -1,0 +1,13 @@
+#include "presentation/kelto_game_camera.h"
+
+#include "engine/reflect/register.h"
+
+namespace kelto {
+
+KELTO_COMPONENT(KeltoGameCamera, Script) { t.field("target", &KeltoGameCamera::target); }
+
+void KeltoGameCamera::onLateUpdate() {
+  if (Node* t = target.get()) node().setPosition(t->position());
+}
+
+}  // namespace kelto
