@@ -16,6 +16,7 @@ struct TriangleMesh : Resource {
   static constexpr const char* kKind = "TriangleMesh";
   const char* kind() const override { return kKind; }
 
+  // Colliders read these in place: leave them unchanged once a mesh is in use.
   std::vector<Vec3> vertices;
   // Three indices into `vertices` per triangle; always in range.
   std::vector<uint32_t> indices;

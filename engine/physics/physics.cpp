@@ -199,7 +199,9 @@ void Physics::update() {
     // One step of exactly the frame's game delta: motion stops with the clock.
     m.bullet->stepSimulation(dt, 0);
     m.writeBackBodies();
+    m.writingBack = true;
     m.sync();
+    m.writingBack = false;
   }
   updateTriggers();
 }

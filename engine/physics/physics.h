@@ -1,5 +1,15 @@
 // The world's physics service over Bullet: colliders, trigger volumes and
 // rigid bodies, and ray, line and sphere queries against a LayerSet.
+//
+// Trigger notices: two objects are a pair while a trigger collider of one
+// overlaps any collider of the other (solid against solid never pairs). Each
+// pair gets one enter when it starts and one exit when it ends, both objects'
+// scripts hearing them, however many of their colliders touch. Overlaps are
+// measured in the physics phase, so a warp in or out counts at the next frame
+// and out-and-back within one frame does not count. A collider that leaves the
+// world (disabled, deactivated, destroyed) ends its pairs at that moment, while
+// both objects still exist; an object that went inactive hears nothing, the
+// other one hears the exit.
 #pragma once
 
 #include <limits>
@@ -43,7 +53,8 @@ class Physics : public Service {
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
-  // The world's physics; installed, with its frame hook, on first use.
+  // The world's physics; installed, with its frame hook, on first use. Use
+  // this rather than setService, so every collider meets the same instance.
   static Physics& of(World& world);
 
   // Rays and sweeps pass through trigger volumes unless this is set (or a

@@ -235,7 +235,8 @@ struct Physics::Impl {
       if (!(e->scale == s)) insertCollider(*e, *owner);
       else placeCollider(*e);
     }
-    if (BodyEntry* b = oe.body; b && b->body) {
+    // Right after a step the node was just set from the body: nothing to push back.
+    if (BodyEntry* b = oe.body; b && b->body && !writingBack) {
       if (!(b->scale == s)) {
         rebuildBody(*b);
       } else {
@@ -274,6 +275,7 @@ struct Physics::Impl {
   }
 
   Physics* owner = nullptr;
+  bool writingBack = false;
 };
 
 }  // namespace kelto

@@ -2,11 +2,14 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_impl.h"
 
+#include <string>
+#include <utility>
+
 namespace kelto {
 
 std::vector<WireShape> Physics::wireShapes() const {
-  std::vector<WireShape> out;
-  out.reserve(impl_->colliders.size());
+  std::vector<std::pair<std::string, WireShape>> keyed;
+  keyed.reserve(impl_->colliders.size());
   for (auto& [c, e] : impl_->colliders) {
     if (!e->inWorld) continue;
     WireShape w;
@@ -17,12 +20,13 @@ std::vector<WireShape> Physics::wireShapes() const {
     w.trigger = e->trigger;
     w.layer = e->object->layer();
     w.collider = e->collider;
-    out.push_back(std::move(w));
+    keyed.emplace_back(e->object->path(), std::move(w));
   }
   // A stable order, so the overlay does not flicker between frames.
-  std::sort(out.begin(), out.end(), [](const WireShape& a, const WireShape& b) {
-    return a.collider->object().path() < b.collider->object().path();
-  });
+  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<WireShape> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.second));
   return out;
 }
 
