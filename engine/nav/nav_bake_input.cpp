@@ -10,7 +10,7 @@ namespace kelto {
 namespace {
 
 // Bumped whenever the bake pipeline changes, so old cache files stop matching.
-constexpr uint64_t kBakeFormat = 1;
+constexpr uint64_t kBakeFormat = 2;
 
 struct BoxFace {
   int corners[4];

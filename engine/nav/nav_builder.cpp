@@ -55,6 +55,12 @@ NavBuildResult buildNavMeshData(const NavBakeInput& in) {
   const int nv = static_cast<int>(in.vertexCount());
   float bmin[3], bmax[3];
   rcCalcBounds(in.vertices.data(), nv, bmin, bmax);
+  // Recast rounds every surface up to the next cell boundary, and a floor at a
+  // whole number of cells sits right on one, where float noise decides. Start
+  // the grid half a cell off the boundaries instead: every such surface lands
+  // half a cell high, exactly, and the finished mesh is moved down by that half.
+  const float ch = s.cellHeight;
+  bmin[1] = (std::floor(bmin[1] / ch) - 1) * ch - 0.5f * ch;
   // A flat level still needs room above the floor for the agent.
   bmax[1] = std::max(bmax[1], bmin[1] + s.agentHeight);
   int w = 0, h = 0;
@@ -62,12 +68,12 @@ NavBuildResult buildNavMeshData(const NavBakeInput& in) {
   if (static_cast<long long>(w) * h > kMaxCells || w <= 0 || h <= 0)
     return {NavMeshData(), 0, "the level is too large for the cell size"};
 
-  const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-  const int walkableClimb = static_cast<int>(std::floor(s.maxClimb / s.cellHeight));
+  const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
+  const int walkableClimb = static_cast<int>(std::floor(s.maxClimb / ch));
   const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
 
   std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, w, h, bmin, bmax, s.cellSize, s.cellHeight))
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, w, h, bmin, bmax, s.cellSize, ch))
     return fail(ctx, "out of memory for the heightfield");
 
   // Walkable geometry first, so that the low-obstacle filter (which lets agents
@@ -116,11 +122,15 @@ NavBuildResult buildNavMeshData(const NavBakeInput& in) {
     return fail(ctx, "building polygons failed");
   std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
   const float sampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
-  if (!dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sampleDist, s.cellHeight * s.detailSampleMaxError, *dmesh))
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sampleDist, ch * s.detailSampleMaxError, *dmesh))
     return fail(ctx, "building the detail surface failed");
 
   if (pmesh->npolys == 0) return {NavMeshData(), 0, "no walkable area"};
+  // Down by the half cell of the grid's offset; the detail surface by one cell
+  // more, which Recast adds on top of the voxel tops. Points on the mesh then
+  // sit on the level's floor and agree with the polygon corners.
+  const float drop = 0.5f * ch;
+  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= ch + drop;
   if (pmesh->nverts >= 0xffff) return {NavMeshData(), 0, "too many vertices for one tile; raise the cell size"};
   // One area for all ground; every polygon walkable, so "all areas" is one filter.
   for (int i = 0; i < pmesh->npolys; ++i) {
@@ -147,6 +157,8 @@ NavBuildResult buildNavMeshData(const NavBakeInput& in) {
   params.walkableClimb = s.maxClimb;
   rcVcopy(params.bmin, pmesh->bmin);
   rcVcopy(params.bmax, pmesh->bmax);
+  params.bmin[1] -= drop;  // polygon corners are stored as cells above bmin
+  params.bmax[1] -= drop;
   params.cs = s.cellSize;
   params.ch = s.cellHeight;
   params.buildBvTree = true;
