@@ -1,9 +1,11 @@
 #include "engine/nav/nav_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -97,7 +99,24 @@ std::string NavCache::store(uint64_t key, const NavMeshData& data) const {
     fs::remove(tmp, ignore);
     return fmt::format("cannot replace {}: {}", file, ec.message());
   }
+  prune(file);
   return {};
+}
+
+void NavCache::prune(const std::string& keep) const {
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    const std::string name = p.filename().string();
+    if (name.rfind("navmesh-", 0) != 0 || p.extension() != ".bin" || p == fs::path(keep)) continue;
+    std::error_code tec;
+    auto t = fs::last_write_time(p, tec);
+    if (!tec) files.emplace_back(t, p);
+  }
+  if (files.size() < kMaxFiles) return;
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + kMaxFiles - 1 < files.size(); ++i) fs::remove(files[i].second, ec);
 }
 
 }  // namespace kelto

@@ -29,9 +29,14 @@ class NavCache {
   Entry load(uint64_t key) const;
   // Writes through a temporary file and a rename, so a crash mid-write never
   // leaves a half file under the real name. Returns an error text or empty.
+  // Keeps the folder to the newest kMaxFiles meshes: every edit of a level
+  // makes a new key, and old ones would pile up forever.
   std::string store(uint64_t key, const NavMeshData& data) const;
 
+  static constexpr size_t kMaxFiles = 32;
+
  private:
+  void prune(const std::string& keep) const;
   std::string folder_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <DetourNavMesh.h>
+#include <fmt/format.h>
 
 #include "engine/nav/nav_hash.h"
 #include "engine/nav/navigation.h"
@@ -174,6 +176,26 @@ TEST_F(NavCacheTest, UnwritableCacheFolderStillBakes) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(lastPath.status, NavPathStatus::Complete);
   EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "Navigation cache not written"), 1u);
+}
+
+TEST_F(NavCacheTest, OldestFilesArePrunedPastTheLimit) {
+  const fs::path folder = dir / "navcache";
+  fs::create_directories(folder);
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 40; ++i) {
+    fs::path p = folder / fmt::format("navmesh-{:016x}.bin", i);
+    write(p, "old");
+    fs::last_write_time(p, now - std::chrono::hours(100 - i));
+  }
+  write(folder / "notes.txt", "not ours");
+  ASSERT_FALSE(bakeFresh(test::fixtureInput()).fromCache);
+  size_t meshes = 0;
+  for (auto& p : cacheFiles()) meshes += p.extension() == ".bin";
+  EXPECT_EQ(meshes, NavCache::kMaxFiles);
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  EXPECT_FALSE(fs::exists(folder / fmt::format("navmesh-{:016x}.bin", 0)));
+  EXPECT_TRUE(fs::exists(folder / fmt::format("navmesh-{:016x}.bin", 39)));
+  EXPECT_TRUE(bakeFresh(test::fixtureInput()).fromCache);
 }
 
 TEST_F(NavCacheTest, NoCacheFolderAlwaysBakes) {

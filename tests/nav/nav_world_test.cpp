@@ -9,6 +9,7 @@
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/navigation.h"
 #include "engine/reflect/type_info.h"
+#include "engine/store/resources.h"
 #include "tests/nav/nav_fixture.h"
 #include "tests/support/test_world.h"
 
@@ -111,6 +112,20 @@ TEST_F(NavObjTest, MeshSourcesReadObjFilesAndSkipMissingOnes) {
   ASSERT_TRUE(p);
   EXPECT_NEAR(p->y, 2, 0.02f);
   EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "nowhere.obj"), 1u);
+}
+
+TEST_F(NavObjTest, RelativeMeshPathsResolveInTheAssetsFolder) {
+  fs::create_directories(dir / "assets" / "levels");
+  std::ofstream(dir / "assets" / "levels" / "ground.obj") << "v -3 0 -3\nv -3 0 3\nv 3 0 3\nv 3 0 -3\nf 1 2 3 4\n";
+  std::ofstream(dir / "outside.obj") << "v -3 0 -3\nv -3 0 3\nv 3 0 3\nf 1 2 3\n";
+  test::TestWorld tw;
+  World& w = tw.world();
+  w.setService(std::make_unique<Resources>((dir / "assets").string(), w.log()));
+  w.createObject("Ground").add<NavMeshSource>()->mesh = "levels/ground";
+  w.createObject("Sneaky").add<NavMeshSource>()->mesh = "../outside";
+  ASSERT_TRUE(bakeFromWorld(w).ok);
+  EXPECT_TRUE(w.service<Navigation>()->samplePosition({2, 0, 2}, 0.05f));
+  EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "\"../outside\" of Sneaky not found"), 1u);
 }
 
 TEST(NavSettingsMap, ReadsNavKeysAndReportsBadValues) {
