@@ -1,6 +1,7 @@
 #include "engine/overlay/dev_overlay.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -88,8 +89,12 @@ bool DevOverlay::debugLines() const {
 void DevOverlay::setDebugLines(bool on) { DebugDraw::of(world_).setEnabled(on); }
 
 void DevOverlay::readKeys() {
-  frameMs_[frameIndex_] = world_.clock().unscaledDeltaTime() * 1000.0f;
-  frameIndex_ = (frameIndex_ + 1) % static_cast<int>(std::size(frameMs_));
+  double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (lastFrameStart_ >= 0) {
+    frameMs_[frameIndex_] = static_cast<float>((now - lastFrameStart_) * 1000.0);
+    frameIndex_ = (frameIndex_ + 1) % static_cast<int>(std::size(frameMs_));
+  }
+  lastFrameStart_ = now;
   auto* input = world_.service<Input>();
   if (!input) return;
   if (input->pressed(kToggleKey)) toggle();
@@ -135,8 +140,10 @@ void DevOverlay::drawWindows() {
       worst = ms > worst ? ms : worst;
     }
     float avg = sum / static_cast<float>(std::size(frameMs_));
-    ImGui::Text("frame %.2f ms (avg %.2f, worst %.2f)", static_cast<double>(clock.unscaledDeltaTime() * 1000.0f),
+    int last = (frameIndex_ + static_cast<int>(std::size(frameMs_)) - 1) % static_cast<int>(std::size(frameMs_));
+    ImGui::Text("frame %.2f ms (avg %.2f, worst %.2f)", static_cast<double>(frameMs_[last]),
                 static_cast<double>(avg), static_cast<double>(worst));
+    ImGui::Text("game delta %.2f ms", static_cast<double>(clock.deltaTime() * 1000.0f));
     ImGui::PlotLines("##ms", frameMs_, static_cast<int>(std::size(frameMs_)), frameIndex_, nullptr, 0.0f, 50.0f,
                      ImVec2(-1, 40));
     ImGui::Text("frame %llu, time scale %.2f", static_cast<unsigned long long>(clock.frameCount()),

@@ -53,9 +53,11 @@ class DevOverlay : public Service {
   bool visible_ = false;
   Handle<SceneObject> selected_;
   std::unique_ptr<Gui> gui_;
-  // Frame-time history for the stats window, in milliseconds.
+  // Wall-clock frame times for the stats window, in milliseconds (the
+  // world's delta may be fixed or clamped; this is what the machine took).
   float frameMs_[120] = {};
   int frameIndex_ = 0;
+  double lastFrameStart_ = -1;
 };
 
 }  // namespace kelto

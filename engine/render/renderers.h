@@ -41,8 +41,10 @@ class MeshRenderer : public Component {
 class DirectionalLight : public Component {
  public:
   Rgba color{1, 0.97f, 0.92f, 1};
-  float intensity = 1;
-  Rgba ambient{0.38f, 0.40f, 0.46f, 1};
+  // Ambient plus full intensity stays near 1, so lit faces keep their colour
+  // instead of washing out to white.
+  float intensity = 0.68f;
+  Rgba ambient{0.36f, 0.38f, 0.44f, 1};
 };
 
 }  // namespace kelto

@@ -333,8 +333,8 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   glDisable(GL_CULL_FACE);
   im.lit.use();
   Vec3 toLight = Vec3{-0.35f, 1.0f, -0.55f}.normalized();
-  Vec3 lightColor{0.75f, 0.72f, 0.68f};
-  Vec3 ambient{0.42f, 0.44f, 0.5f};
+  Vec3 lightColor{0.66f, 0.64f, 0.6f};
+  Vec3 ambient{0.38f, 0.4f, 0.46f};
   if (light) {
     toLight = -light->node().forward();
     lightColor = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
