@@ -36,7 +36,9 @@ void UISelectable::applyVisuals() {
 
 void UISelectable::onActivate() {
   UISelection& sel = UISelection::of(world());
-  if (selectOnActivate && !sel.selected()) sel.setSelected(this);
+  // A selection left on a menu that has since closed counts as none.
+  UISelectable* cur = sel.selected();
+  if (selectOnActivate && (!cur || !cur->isActiveAndEnabled())) sel.setSelected(this);
   applyVisuals();
 }
 

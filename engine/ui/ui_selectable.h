@@ -21,8 +21,8 @@ class UISelectable : public Component {
   Rgba pressedColor{0.78f, 0.78f, 0.78f, 1};
   Rgba selectedColor{0.96f, 0.96f, 0.96f, 1};
   Rgba disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  // Becomes the current selection on activation when nothing is selected, so
-  // a menu opened with a gamepad has somewhere to start.
+  // Becomes the current selection on activation when nothing (or nothing
+  // active) is selected, so a menu opened with a gamepad has somewhere to start.
   bool selectOnActivate = false;
 
   // Enabled, on an object active in the hierarchy, interactable, and allowed

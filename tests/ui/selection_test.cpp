@@ -235,3 +235,31 @@ TEST_F(Pointer, HoverAndPressShowTheirColours) {
 
 }  // namespace
 }  // namespace kelto::test
+
+namespace kelto::test {
+namespace {
+
+TEST_F(UIFixture, AMenuThatOpensTakesTheSelectionFromOneThatClosed) {
+  SceneObject& first = element("First", {0, 0}, {400, 400});
+  UIButton& a = button("A", {0, 0}, &first);
+  SceneObject& second = w.createObject("Second", &canvas.node(), false);
+  second.add<UIRect>();
+  SceneObject& bObj = w.createObject("B", &second.node(), false);
+  bObj.add<UIRect>();
+  auto* b = bObj.add<UIButton>();
+  b->selectOnActivate = true;
+  selection().setSelected(&a);
+  first.setActive(false);
+  w.bringToLife(second);
+  EXPECT_EQ(selection().selected(), b);
+  // While the selection is live, a new control does not steal it.
+  SceneObject& cObj = w.createObject("C", &canvas.node(), false);
+  cObj.add<UIRect>();
+  cObj.add<UIButton>()->selectOnActivate = true;
+  w.bringToLife(cObj);
+  EXPECT_TRUE(cObj.activeInHierarchy());
+  EXPECT_EQ(selection().selected(), b);
+}
+
+}  // namespace
+}  // namespace kelto::test
