@@ -127,7 +127,8 @@ bool CapsuleCollider::containsLocal(Vec3 p, Vec3 lossyScale) const {
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Physics& physics, Vec3 lossyScale) const {
   if (!mesh || mesh->indices.empty()) return nullptr;
-  return physics.meshShape(mesh, lossyScale);
+  auto keepSign = [](float v) { return std::fabs(v) < kMinExtent ? (v < 0 ? -kMinExtent : kMinExtent) : v; };
+  return physics.meshShape(mesh, {keepSign(lossyScale.x), keepSign(lossyScale.y), keepSign(lossyScale.z)});
 }
 
 void MeshCollider::describe(WireShape& out, Vec3 lossyScale) const {

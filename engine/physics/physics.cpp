@@ -196,8 +196,10 @@ void Physics::update() {
   m.sync();
   float dt = m.world.clock().deltaTime();
   if (dt > 0 && m.simulated > 0) {
-    // One step of exactly the frame's game delta: motion stops with the clock.
-    m.bullet->stepSimulation(dt, 0);
+    // Exactly the frame's game delta, so motion stops with the clock, cut into
+    // steps of at most a 60th of a second so a long frame does not tunnel.
+    int steps = std::clamp(static_cast<int>(std::ceil(dt * 60.0f - 1e-3f)), 1, 8);
+    for (int i = 0; i < steps; ++i) m.bullet->stepSimulation(dt / static_cast<float>(steps), 0);
     m.writeBackBodies();
     m.writingBack = true;
     m.sync();

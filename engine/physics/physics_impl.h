@@ -53,6 +53,7 @@ struct ColliderEntry {
   int group = 0;
   // Placed, reshaped or added since the last trigger pass.
   bool moved = false;
+  bool warnedPlacement = false;
   // Trigger colliders: what they touched at the last pass.
   std::vector<ColliderEntry*> touching;
 };
@@ -128,8 +129,25 @@ struct Physics::Impl {
     movedColliders.push_back(&e);
   }
 
+  // A NaN from a script's arithmetic must not reach Bullet's trees, which it
+  // would corrupt; such a collider stays out (or where it was) until its node
+  // has a usable placement again.
+  bool placementUsable(ColliderEntry& e, const Node& n) {
+    Quat q = n.rotation();
+    if (finite(n.position()) && finite(e.scale) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+        std::isfinite(q.w))
+      return true;
+    if (!e.warnedPlacement) {
+      e.warnedPlacement = true;
+      world.log().warningf("Physics: {} has a position, rotation or scale that is not a number; its collider is left out",
+                           e.object->path());
+    }
+    return false;
+  }
+
   void placeCollider(ColliderEntry& e) {
     if (!e.inWorld) return;
+    if (!placementUsable(e, e.object->node())) return;
     e.co->setWorldTransform(colliderPose(e, e.object->node()));
     bullet->updateSingleAabb(e.co.get());
     noteMoved(e);
@@ -144,6 +162,7 @@ struct Physics::Impl {
     const Node& n = e.object->node();
     e.scale = n.lossyScale();
     e.trigger = e.collider->isTrigger;
+    if (!placementUsable(e, n)) return;
     e.shape = e.collider->makeShape(self, e.scale);
     if (!e.shape) return;
     e.co->setCollisionShape(e.shape.get());
@@ -232,11 +251,11 @@ struct Physics::Impl {
     const Node& n = o->node();
     Vec3 s = n.lossyScale();
     for (ColliderEntry* e : oe.colliders) {
-      if (!(e->scale == s)) insertCollider(*e, *owner);
+      if (!(e->scale == s) || !e->inWorld) insertCollider(*e, *owner);
       else placeCollider(*e);
     }
     // Right after a step the node was just set from the body: nothing to push back.
-    if (BodyEntry* b = oe.body; b && b->body && !writingBack) {
+    if (BodyEntry* b = oe.body; b && b->body && !writingBack && finite(n.position()) && finite(s)) {
       if (!(b->scale == s)) {
         rebuildBody(*b);
       } else {

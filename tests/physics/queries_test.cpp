@@ -266,6 +266,28 @@ TEST_F(QueriesTest, OnlyActiveEnabledCollidersCount) {
   EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10));
 }
 
+TEST_F(QueriesTest, NonFinitePlacementsStayOutOfTheWorld) {
+  auto& box = makeBox(tw, "box", {0, 0, 5});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  box.node().setPosition({nan, 0, 5});
+  // Stays where it was last usable rather than poisoning Bullet.
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, kEps);
+  EXPECT_EQ(tw.log().count(LogLevel::Warning,
+                           "Physics: box has a position, rotation or scale that is not a number; its collider is left out"),
+            1u);
+  box.node().setLocalScale({1, nan, 1});
+  box.node().setPosition({0, 0, 8});
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10));
+  tw.step();
+  box.node().setLocalScale({1, 1, 1});
+  hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 7.5f, kEps);
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Warning), 1u);
+}
+
 TEST_F(QueriesTest, WireShapesListEveryColliderWithItsPlacement) {
   auto& wall = makeBox(tw, "a_wall", {1, 2, 3}, {2, 4, 6}, 4);
   wall.node().setLocalScale({2, 1, 1});
