@@ -37,6 +37,24 @@ TEST_F(RigidBodyTest, VelocityMovesTheNodeByGameTime) {
   EXPECT_NEAR(o.node().position().x, 4.5f, 1e-3f);
 }
 
+TEST_F(RigidBodyTest, LongFramesMoveByTheWholeClampedDelta) {
+  struct Case {
+    float dt;
+    float expectedX;
+  };
+  // The clock clamps a frame to 0.1 s; within it the body covers all of it.
+  const Case cases[] = {{0.05f, 0.15f}, {0.1f, 0.3f}, {0.5f, 0.3f}};
+  for (const Case& c : cases) {
+    test::TestWorld local;
+    auto& o = makeBox(local, "body", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = o.add<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({3, 0, 0});
+    local.step(1, c.dt);
+    EXPECT_NEAR(o.node().position().x, c.expectedX, 1e-4f) << "dt " << c.dt;
+  }
+}
+
 TEST_F(RigidBodyTest, GravityPullsOnlyBodiesThatUseIt) {
   auto& falling = makeBody({0, 10, 0}, true);
   auto& floating = makeBox(tw, "floating", {5, 10, 0});
