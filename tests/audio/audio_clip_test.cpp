@@ -129,7 +129,7 @@ class AudioClipLoading : public ::testing::Test {
 
 TEST_F(AudioClipLoading, WavAndOggByPath) {
   write("Audio/step.wav", wav(22050, 1, 16, 2205));
-  fs::copy_file(fs::path(test::sourceDir()) / "tests/audio/fixtures/beep.ogg", assets / "Audio/beep.ogg");
+  fs::copy_file(fs::path(KELTO_AUDIO_FIXTURES) / "beep.ogg", assets / "Audio/beep.ogg");
   auto step = res->load<AudioClip>("Audio/step");
   ASSERT_NE(step, nullptr);
   EXPECT_NEAR(step->length(), 0.1f, 1e-6f);
@@ -158,7 +158,7 @@ TEST_F(AudioClipLoading, BrokenAndMissingFilesAreLoggedNotFatal) {
 
 TEST(ShippedAudio, EverySoundOfTheGameLoads) {
   test::TestWorld tw;
-  Resources res(test::assetsDir(), tw->log());
+  Resources res(KELTO_SHIPPED_ASSETS, tw->log());
   const char* paths[] = {
       "Audio/Footsteps/stone_1", "Audio/Footsteps/grass_2", "Audio/Footsteps/metal_1", "Audio/shard_pickup",
       "Audio/streak_1",          "Audio/streak_2",          "Audio/streak_3",          "Audio/run_on",
