@@ -77,7 +77,7 @@ TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {
 
 TEST(SceneCheck, ShippedScenesAreClean) {
   std::ostringstream out;
-  EXPECT_EQ(runSceneCheck(assetsDir(), {}, out), 0) << out.str();
+  EXPECT_EQ(runSceneCheck(shippedAssets(), {}, out), 0) << out.str();
 }
 
 }  // namespace

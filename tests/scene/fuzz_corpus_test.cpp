@@ -11,7 +11,7 @@ namespace {
 
 TEST(SceneFuzzCorpus, EveryInputLoadsOrFailsCleanly) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(sourceDir()) / "fuzz/corpus/scene";
+  fs::path dir = KELTO_SCENE_CORPUS;
   ASSERT_TRUE(fs::is_directory(dir));
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {

@@ -10,7 +10,8 @@
 
 namespace kelto::test {
 
-inline std::string sceneFixtures() { return sourceDir() + "/tests/fixtures/scenes"; }
+inline std::string sceneFixtures() { return KELTO_SCENE_FIXTURES; }
+inline std::string shippedAssets() { return KELTO_SCENE_SHIPPED_ASSETS; }
 
 // A TestWorld whose Resources read the scene fixtures.
 struct SceneWorld : TestWorld {
