@@ -62,13 +62,24 @@ struct DevOverlay::Gui {
 
 DevOverlay::DevOverlay(World& world) : world_(world) {
   keysHook_ = world_.addPhaseHook(FramePhase::BeforeStart, [this] { readKeys(); });
-  if (auto* r = world_.service<Renderer>()) {
-    auto gui = std::make_unique<Gui>();
-    if (gui->start(world_.log())) {
-      gui_ = std::move(gui);
-      pass_ = r->addOverlayPass([this](int w, int h) { drawPass(w, h); });
-    }
+  startGui();
+}
+
+void DevOverlay::startGui() {
+  if (guiTried_) return;
+  auto* r = world_.service<Renderer>();
+  if (!r) return;  // headless, or the window comes later: try again when shown
+  guiTried_ = true;
+  auto gui = std::make_unique<Gui>();
+  if (gui->start(world_.log())) {
+    gui_ = std::move(gui);
+    pass_ = r->addOverlayPass([this](int w, int h) { drawPass(w, h); });
   }
+}
+
+void DevOverlay::setVisible(bool on) {
+  visible_ = on;
+  if (on) startGui();
 }
 
 DevOverlay::~DevOverlay() {

@@ -25,8 +25,8 @@ class DevOverlay : public Service {
   static DevOverlay& install(World& world);
 
   bool visible() const { return visible_; }
-  void setVisible(bool on) { visible_ = on; }
-  void toggle() { visible_ = !visible_; }
+  void setVisible(bool on);
+  void toggle() { setVisible(!visible_); }
   // Mirrors DebugDraw's switch.
   bool debugLines() const;
   void setDebugLines(bool on);
@@ -46,10 +46,13 @@ class DevOverlay : public Service {
  private:
   void readKeys();
   void drawPass(int width, int height);
+  // Starts ImGui once a renderer exists (it may come after the overlay).
+  void startGui();
 
   World& world_;
   int keysHook_ = 0;
   int pass_ = 0;
+  bool guiTried_ = false;
   bool visible_ = false;
   Handle<SceneObject> selected_;
   std::unique_ptr<Gui> gui_;

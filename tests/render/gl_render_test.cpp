@@ -211,6 +211,13 @@ TEST_F(GlRender, SpritePivotAndFlip) {
   r.flipX = true;
   tw.step();
   expectColor(at({0.25f, 0.5f, 0}), {0, 255, 0}, "flipped left half");
+  r.flipX = false;
+  r.node().setLocalScale({-1, 1, 1});  // a mirrored node flips the picture too
+  tw.step();
+  expectColor(at({0.25f, 0.5f, 0}), {0, 255, 0}, "mirrored left half");
+  r.flipX = true;  // and the two cancel out
+  tw.step();
+  expectColor(at({0.25f, 0.5f, 0}), {255, 0, 0}, "mirrored and flipped");
 }
 
 TEST_F(GlRender, DebugLinesShowOnlyWhenEnabled) {

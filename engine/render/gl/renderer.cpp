@@ -389,7 +389,9 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
       spriteAxes(r, camForward, right, up);
       Vec3 ls = r.node().lossyScale();
       auto c = spriteCorners(*r.sprite, r.node().position(), right, up, {std::fabs(ls.x), ls.y});
-      float u0 = r.flipX ? 1.f : 0.f, u1 = r.flipX ? 0.f : 1.f;
+      // A mirrored node (negative x scale) flips the picture like flipX does.
+      bool flip = r.flipX != (ls.x < 0);
+      float u0 = flip ? 1.f : 0.f, u1 = flip ? 0.f : 1.f;
       SpriteVertex v[4] = {{{c[0].x, c[0].y, c[0].z}, {u0, 0}},
                            {{c[1].x, c[1].y, c[1].z}, {u1, 0}},
                            {{c[2].x, c[2].y, c[2].z}, {u1, 1}},
