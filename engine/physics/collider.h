@@ -32,7 +32,7 @@ class Collider : public Component {
   // Fills the kind and scaled dimensions of a debug shape.
   virtual void describe(WireShape& out, Vec3 lossyScale) const = 0;
   // Whether a point in the collider's frame (centre at the origin, scale
-  // applied) lies inside the solid; rays and sweeps starting inside ignore it.
+  // applied) lies strictly inside the solid; rays starting inside ignore it.
   virtual bool containsLocal(Vec3 point, Vec3 lossyScale) const = 0;
 
   void onActivate() override;
