@@ -14,18 +14,18 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {"navAgentRadius", &NavSettings::agentRadius},
-    {"navAgentHeight", &NavSettings::agentHeight},
-    {"navMaxClimb", &NavSettings::maxClimb},
-    {"navMaxSlope", &NavSettings::maxSlope},
-    {"navCellSize", &NavSettings::cellSize},
-    {"navCellHeight", &NavSettings::cellHeight},
-    {"navRegionMinSize", &NavSettings::regionMinSize},
-    {"navRegionMergeSize", &NavSettings::regionMergeSize},
-    {"navEdgeMaxLength", &NavSettings::edgeMaxLength},
-    {"navEdgeMaxError", &NavSettings::edgeMaxError},
-    {"navDetailSampleDistance", &NavSettings::detailSampleDistance},
-    {"navDetailSampleMaxError", &NavSettings::detailSampleMaxError},
+    {"navigation.agentRadius", &NavSettings::agentRadius},
+    {"navigation.agentHeight", &NavSettings::agentHeight},
+    {"navigation.maxClimb", &NavSettings::maxClimb},
+    {"navigation.maxSlope", &NavSettings::maxSlope},
+    {"navigation.cellSize", &NavSettings::cellSize},
+    {"navigation.cellHeight", &NavSettings::cellHeight},
+    {"navigation.regionMinSize", &NavSettings::regionMinSize},
+    {"navigation.regionMergeSize", &NavSettings::regionMergeSize},
+    {"navigation.edgeMaxLength", &NavSettings::edgeMaxLength},
+    {"navigation.edgeMaxError", &NavSettings::edgeMaxError},
+    {"navigation.detailSampleDistance", &NavSettings::detailSampleDistance},
+    {"navigation.detailSampleMaxError", &NavSettings::detailSampleMaxError},
 };
 
 bool parseFloat(const std::string& text, float& out) {
@@ -40,18 +40,28 @@ bool parseFloat(const std::string& text, float& out) {
 
 }  // namespace
 
-NavSettings NavSettings::fromMap(const std::map<std::string, std::string>& settings, Log& log) {
+NavSettings NavSettings::fromLookup(const Lookup& lookup, Log& log) {
   NavSettings s;
   for (const Key& k : kKeys) {
-    auto it = settings.find(k.name);
-    if (it == settings.end()) continue;
+    std::optional<std::string> text = lookup(k.name);
+    if (!text) continue;
     float v = 0;
-    if (parseFloat(it->second, v))
+    if (parseFloat(*text, v))
       s.*k.member = v;
     else
-      log.warningf("Navigation setting {} is not a number: \"{}\"; keeping {}", k.name, it->second, s.*k.member);
+      log.warningf("Navigation setting {} is not a number: \"{}\"; keeping {}", k.name, *text, s.*k.member);
   }
   return s;
+}
+
+NavSettings NavSettings::fromMap(const std::map<std::string, std::string>& settings, Log& log) {
+  return fromLookup(
+      [&settings](std::string_view key) -> std::optional<std::string> {
+        auto it = settings.find(std::string(key));
+        if (it == settings.end()) return std::nullopt;
+        return it->second;
+      },
+      log);
 }
 
 std::string NavSettings::problem() const {

@@ -2,8 +2,11 @@
 // level whose floor is at y = 0 and whose walls are one unit high.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
@@ -34,10 +37,14 @@ struct NavSettings {
   // end. Only queries read it, so it is not part of the bake's cache key.
   Vec3 pathSearchExtents{1.0f, 2.0f, 1.0f};
 
-  // Reads the "nav..." keys of a scene's settings map (navAgentRadius,
-  // navAgentHeight, navMaxClimb, navMaxSlope, navCellSize, navCellHeight, ...).
-  // Other keys are left for their owners; a value that is not a number is
-  // reported in the log and the default kept.
+  // Reads the "navigation." keys of a scene's settings (navigation.agentRadius,
+  // .agentHeight, .maxClimb, .maxSlope, .cellSize, .cellHeight, .regionMinSize,
+  // .regionMergeSize, .edgeMaxLength, .edgeMaxError, .detailSampleDistance,
+  // .detailSampleMaxError). `lookup` gives a key's text, or nothing when the
+  // key is missing. A value that is not a number is reported in the log and
+  // the default kept.
+  using Lookup = std::function<std::optional<std::string>(std::string_view key)>;
+  static NavSettings fromLookup(const Lookup& lookup, Log& log);
   static NavSettings fromMap(const std::map<std::string, std::string>& settings, Log& log);
 
   // Why these settings cannot be baked, or empty when they can.

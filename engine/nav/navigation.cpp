@@ -10,6 +10,7 @@
 
 #include "engine/nav/nav_builder.h"
 #include "engine/nav/nav_mesh_source.h"
+#include "engine/nav/nav_scene_settings.h"
 
 namespace kelto {
 
@@ -87,7 +88,25 @@ void Navigation::QueryFree::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQ
 
 Navigation::Navigation(Log& log, std::string cacheFolder) : log_(log), cache_(std::move(cacheFolder)) {}
 
-Navigation::~Navigation() = default;
+Navigation::~Navigation() {
+  if (followed_) followed_->removePhaseHook(hookId_);
+}
+
+void Navigation::followScenes(World& world) {
+  if (followed_) return;
+  followed_ = &world;
+  hookId_ = world.addPhaseHook(FramePhase::BeforeStart, [this, &world] { onFrameStart(world); });
+}
+
+void Navigation::onFrameStart(World& world) {
+  Scene* scene = world.activeScene();
+  if (!scene) return;
+  // A scene's token dies with it, so a reload of the same scene bakes again.
+  if (auto seen = sceneSeen_.lock(); seen && seen == scene->life) return;
+  sceneSeen_ = scene->life;
+  setSettings(navSettingsOfScene(world));
+  bakeFromWorld(world);
+}
 
 void Navigation::clear() {
   query_.reset();

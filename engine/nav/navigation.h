@@ -49,6 +49,11 @@ class Navigation : public Service {
   NavBakeResult bakeFromWorld(World& world);
   void clear();
 
+  // From now on, bakes whenever a new scene has become the active one: at the
+  // start of the next frame, before any script's first frame step, with the
+  // scene's "navigation." settings. Call once, on the world that owns this.
+  void followScenes(World& world);
+
   bool hasMesh() const { return query_ != nullptr; }
   int polygonCount() const { return polygons_; }
   // The key of the current mesh's inputs (0 without a mesh).
@@ -69,7 +74,12 @@ class Navigation : public Service {
   // Takes over `data`; false when Detour refuses it.
   bool install(NavMeshData& data, std::string& error);
 
+  void onFrameStart(World& world);
+
   Log& log_;
+  World* followed_ = nullptr;
+  int hookId_ = 0;
+  std::weak_ptr<int> sceneSeen_;  // the life token of the scene last baked for
   NavCache cache_;
   NavSettings settings_;
   // What the current mesh was made with: paths search with these extents.

@@ -130,10 +130,10 @@ TEST_F(NavObjTest, RelativeMeshPathsResolveInTheAssetsFolder) {
 
 TEST(NavSettingsMap, ReadsNavKeysAndReportsBadValues) {
   test::TestWorld tw;
-  NavSettings s = NavSettings::fromMap({{"navAgentRadius", "0.5"},
-                                        {"navCellSize", " 0.2"},
-                                        {"navMaxSlope", "steep"},
-                                        {"navAgentHeight", ""},
+  NavSettings s = NavSettings::fromMap({{"navigation.agentRadius", "0.5"},
+                                        {"navigation.cellSize", " 0.2"},
+                                        {"navigation.maxSlope", "steep"},
+                                        {"navigation.agentHeight", ""},
                                         {"gravity", "9.8"}},
                                        tw->log());
   const NavSettings d;
@@ -143,7 +143,7 @@ TEST(NavSettingsMap, ReadsNavKeysAndReportsBadValues) {
   EXPECT_FLOAT_EQ(s.agentHeight, d.agentHeight);
   EXPECT_FLOAT_EQ(s.maxClimb, d.maxClimb);
   EXPECT_EQ(tw.log().countLevel(LogLevel::Warning), 2u);
-  EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "navMaxSlope"), 1u);
+  EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "navigation.maxSlope"), 1u);
 }
 
 class NavAgentTest : public ::testing::Test {
