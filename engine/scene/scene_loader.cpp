@@ -47,6 +47,13 @@ SceneErrors validateScene(const SceneDocument& doc, Resources& resources, SceneU
   return builder.errors();
 }
 
+SceneErrors validateScene(const SceneDocument& doc, World& world) {
+  SceneBuilder builder(world.service<Resources>(), &world);
+  builder.readScene(doc);
+  builder.resolve();
+  return builder.errors();
+}
+
 SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, SceneUsage* usage) {
   Prefab prefab(doc);
   SceneBuilder builder(&resources, nullptr, usage);

@@ -53,6 +53,9 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
 // Checks a scene document against the registry without a World: nothing is
 // built and no script runs. Resources are loaded to see that they exist.
 SceneErrors validateScene(const SceneDocument& doc, Resources& resources, SceneUsage* usage = nullptr);
+// The same against a running World: its Resources, and ids of the objects it
+// already holds (kept from earlier scenes). Still builds nothing.
+SceneErrors validateScene(const SceneDocument& doc, World& world);
 // The same for a prefab document (one object at the top).
 SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, SceneUsage* usage = nullptr);
 

@@ -88,6 +88,13 @@ bool SceneManager::loadScene(const std::string& name) {
     return fail("SceneManager: the scene '" + name + "' was not loaded");
   }
   if (!impl_->inFrame) return activate(name, doc);
+  // Checked now so that the caller hears of a broken file; built at the end
+  // of the frame (and checked again then, against the world of that moment).
+  SceneErrors errors = validateScene(doc, world_);
+  if (!errors.empty()) {
+    logSceneErrors(world_.log(), errors);
+    return fail("SceneManager: the scene '" + name + "' was not loaded");
+  }
   // The last request of a frame wins.
   impl_->deferred = true;
   impl_->deferredName = name;

@@ -86,6 +86,17 @@ TEST(SceneManager, LoadRequestedInAFrameHappensAtItsEnd) {
   EXPECT_EQ(root(w.world(), "BetaRoot"), nullptr);
 }
 
+TEST(SceneManager, BrokenFileRequestedInAFrameIsRefusedAtOnce) {
+  ManagerWorld w;
+  ASSERT_TRUE(w.scenes.loadSceneNow("Beta"));
+  bool accepted = true;
+  w.inFrame([&] { accepted = w.scenes.loadScene("Broken"); });
+  EXPECT_FALSE(accepted);
+  EXPECT_TRUE(w.scenes.lastLoadFailed());
+  EXPECT_TRUE(w.log().containsText("Broken.yaml:7: unknown component type 'NoSuchComponent'"));
+  EXPECT_EQ(w.scenes.activeSceneName(), "Beta");
+}
+
 TEST(SceneManager, UnknownNamesAndBrokenFilesChangeNothing) {
   ManagerWorld w;
   ASSERT_TRUE(w.scenes.loadScene("Beta"));
