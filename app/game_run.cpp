@@ -189,7 +189,10 @@ class GameRun {
   }
 
   void applyStartDisplay() {
-    if (auto* d = dynamic_cast<PlatformDisplay*>(world_->service<Display>())) d->startWindow();
+    if (auto* d = dynamic_cast<PlatformDisplay*>(world_->service<Display>())) {
+      d->persistTo(world_->service<PreferencesStore>());
+      d->startWindow();
+    }
   }
 
   const Options& o_;

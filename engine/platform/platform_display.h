@@ -1,13 +1,16 @@
 // The Display service over a platform back end: settings are checked, handed
 // to the back end (SDL applies them to the window and swap interval; headless
 // keeps them) and read back as they are in effect. The frame limiter reads the
-// target frame rate from here.
+// target frame rate from here. A windowed game keeps the player's settings in
+// the preferences store, so they survive a restart.
 #pragma once
 
 #include "engine/platform/display.h"
 #include "engine/platform/platform_backend.h"
 
 namespace kelto {
+
+class PreferencesStore;
 
 class PlatformDisplay : public Display {
  public:
@@ -20,17 +23,28 @@ class PlatformDisplay : public Display {
   // 0 or less means no target; above kMaxFrameRate is capped.
   void setTargetFrameRate(int32_t fps) override;
 
-  // A window starts windowed and in sync with the screen, so an idle menu does
-  // not spin the GPU; where sync is unavailable (virtual displays) frames are
-  // paced to kFallbackFrameRate instead.
+  // Every accepted setting is written to `store` from now on (null: none).
+  void persistTo(PreferencesStore* store) { store_ = store; }
+
+  // Applies the stored settings, or the defaults of a window: windowed and in
+  // sync with the screen, so an idle menu does not spin the GPU. Where sync is
+  // unavailable (virtual displays) and no target is set, frames are paced to
+  // kFallbackFrameRate instead.
   void startWindow();
 
   static constexpr int32_t kMaxFrameRate = 1000;
   static constexpr int32_t kFallbackFrameRate = 60;
+  static constexpr const char* kWindowModeKey = "kelto.display.windowMode";
+  static constexpr const char* kVsyncKey = "kelto.display.vsyncCount";
+  static constexpr const char* kFrameRateKey = "kelto.display.targetFrameRate";
 
  private:
+  void save(const char* key, int32_t value);
+  int32_t stored(const char* key, int32_t fallback) const;
+
   PlatformBackend& backend_;
   Log& log_;
+  PreferencesStore* store_ = nullptr;
 };
 
 }  // namespace kelto

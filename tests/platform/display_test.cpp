@@ -2,6 +2,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_display.h"
+#include "engine/store/preferences_store.h"
 #include "tests/support/test_world.h"
 
 namespace kelto {
@@ -48,6 +49,44 @@ TEST_F(HeadlessPlatform, DisplayRefusesSettingsOutsideTheirRange) {
   EXPECT_EQ(display.targetFrameRate(), PlatformDisplay::kMaxFrameRate);
   EXPECT_EQ(tw.log().countLevel(LogLevel::Warning), 4u);
   EXPECT_TRUE(tw.log().containsText("window mode 4 is not one of 0"));
+}
+
+TEST_F(HeadlessPlatform, AWindowStartsWindowedInSyncWithoutATarget) {
+  display.startWindow();
+  EXPECT_EQ(display.windowMode(), 3);
+  EXPECT_EQ(display.vsyncCount(), 1);
+  EXPECT_EQ(display.targetFrameRate(), -1);
+}
+
+TEST_F(HeadlessPlatform, StoredSettingsComeBackAtTheNextStart) {
+  PreferencesStore store("", tw->log());
+  display.persistTo(&store);
+  display.setWindowMode(1);
+  display.setVsyncCount(0);
+  display.setTargetFrameRate(120);
+  display.setWindowMode(9);  // refused: not stored either
+  EXPECT_EQ(store.getStringOr(PlatformDisplay::kWindowModeKey), "1");
+
+  PlatformDisplay next(*backend, tw->log());
+  next.persistTo(&store);
+  next.startWindow();
+  EXPECT_EQ(next.windowMode(), 1);
+  EXPECT_EQ(next.vsyncCount(), 0);
+  EXPECT_EQ(next.targetFrameRate(), 120);
+}
+
+TEST_F(HeadlessPlatform, DamagedStoredSettingsFallBackToDefaults) {
+  PreferencesStore store("", tw->log());
+  store.setString(PlatformDisplay::kWindowModeKey, "7");
+  store.setString(PlatformDisplay::kVsyncKey, "often");
+  store.setString(PlatformDisplay::kFrameRateKey, "99999");
+  display.persistTo(&store);
+  display.startWindow();
+  EXPECT_EQ(display.windowMode(), 3);
+  EXPECT_EQ(display.vsyncCount(), 1);
+  EXPECT_EQ(display.targetFrameRate(), PlatformDisplay::kMaxFrameRate);
+  EXPECT_TRUE(tw.log().contains(LogLevel::Warning,
+                                "display setting kelto.display.vsyncCount has the unreadable value 'often'; using 1"));
 }
 
 TEST_F(HeadlessPlatform, ServiceReportsIdentityQuitAndTheVirtualScreen) {
