@@ -105,6 +105,19 @@ TEST_F(KeltoBinary, MissingInputScriptIsFatal) {
   EXPECT_NE(r.err.find("none.txt: cannot read the input script"), std::string::npos) << r.err;
 }
 
+TEST_F(KeltoBinary, CheckSubcommandReportsFileAndLine) {
+  std::string scene = write("bad.yaml", "- name: x\n  components:\n    - type: NoSuchThing\n");
+  auto r = run("check " + assets() + " " + scene);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("bad.yaml:3: unknown component type 'NoSuchThing'"), std::string::npos) << r.out << r.err;
+}
+
+TEST_F(KeltoBinary, UnknownStartSceneIsFatal) {
+  auto r = run("--headless --frames 1 " + prefs() + " " + assets() + " --scene NoSuchScene");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("[error] no scene named 'NoSuchScene' in the build list"), std::string::npos) << r.err;
+}
+
 TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {
   std::string file = write("doc.json", "{ a: 1, list: [1, 2,], }\n");
   auto r = run("json " + file);
