@@ -118,6 +118,22 @@ TEST_F(KeltoBinary, UnknownStartSceneIsFatal) {
   EXPECT_NE(r.err.find("[error] no scene named 'NoSuchScene' in the build list"), std::string::npos) << r.err;
 }
 
+TEST_F(KeltoBinary, BrokenStartSceneIsFatal) {
+  fs::create_directories(tmp / "assets" / "Scenes");
+  write("assets/build_list.yaml", "- Broken\n");
+  write("assets/Scenes/Broken.yaml", "- name: x\n  components:\n    - type: NoSuchThing\n");
+  auto r = run("--headless --frames 1 " + prefs() + " --assets '" + (tmp / "assets").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Broken.yaml:3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[error] cannot start: scene 'Broken' did not load"), std::string::npos) << r.err;
+}
+
+TEST_F(KeltoBinary, UnwritablePreferencesFolderFallsBackToMemory) {
+  auto r = run("--headless --frames 2 --prefs-dir /proc/kelto-cannot-write " + assets());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("keeping preferences in memory for this run"), std::string::npos) << r.err;
+}
+
 TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {
   std::string file = write("doc.json", "{ a: 1, list: [1, 2,], }\n");
   auto r = run("json " + file);
