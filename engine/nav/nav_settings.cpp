@@ -17,6 +17,7 @@ constexpr Key kKeys[] = {
     {"navigation.agentRadius", &NavSettings::agentRadius},
     {"navigation.agentHeight", &NavSettings::agentHeight},
     {"navigation.maxClimb", &NavSettings::maxClimb},
+    {"navigation.agentClimb", &NavSettings::maxClimb},  // the name the scene manual's example uses
     {"navigation.maxSlope", &NavSettings::maxSlope},
     {"navigation.cellSize", &NavSettings::cellSize},
     {"navigation.cellHeight", &NavSettings::cellHeight},
@@ -39,6 +40,13 @@ bool parseFloat(const std::string& text, float& out) {
 }
 
 }  // namespace
+
+bool NavSettings::isKnownKey(std::string_view key) {
+  if (key == "navigation.pathSearchExtents") return true;
+  for (const Key& k : kKeys)
+    if (key == k.name) return true;
+  return false;
+}
 
 NavSettings NavSettings::fromLookup(const Lookup& lookup, Log& log) {
   NavSettings s;

@@ -38,7 +38,7 @@ struct NavSettings {
   Vec3 pathSearchExtents{1.0f, 2.0f, 1.0f};
 
   // Reads the "navigation." keys of a scene's settings (navigation.agentRadius,
-  // .agentHeight, .maxClimb, .maxSlope, .cellSize, .cellHeight, .regionMinSize,
+  // .agentHeight, .maxClimb (or .agentClimb), .maxSlope, .cellSize, .cellHeight, .regionMinSize,
   // .regionMergeSize, .edgeMaxLength, .edgeMaxError, .detailSampleDistance,
   // .detailSampleMaxError). `lookup` gives a key's text, or nothing when the
   // key is missing. A value that is not a number is reported in the log and
@@ -46,6 +46,9 @@ struct NavSettings {
   using Lookup = std::function<std::optional<std::string>(std::string_view key)>;
   static NavSettings fromLookup(const Lookup& lookup, Log& log);
   static NavSettings fromMap(const std::map<std::string, std::string>& settings, Log& log);
+  // Whether a full key ("navigation.cellSize") is one of the above, or
+  // navigation.pathSearchExtents.
+  static bool isKnownKey(std::string_view key);
 
   // Why these settings cannot be baked, or empty when they can.
   std::string problem() const;

@@ -69,7 +69,8 @@ TEST(NavScenes, BadSceneSettingsAreReportedAndDefaulted) {
   World& w = tw.world();
   Navigation& nav = w.setService(std::make_unique<Navigation>(w.log()));
   nav.followScenes(w);
-  switchScene(w, "Level", "navigation: {cellSize: small, maxClimb: 0.4, pathSearchExtents: [2, 3, 2]}");
+  switchScene(w, "Level",
+              "navigation: {cellSize: small, agentClimb: 0.4, pathSearchExtents: [2, 3, 2], agentRadus: 1}");
   addFloor(w, {0, -0.05f, 0}, {10, 0.1f, 10});
   tw.step(1);
   EXPECT_TRUE(nav.hasMesh());
@@ -77,6 +78,8 @@ TEST(NavScenes, BadSceneSettingsAreReportedAndDefaulted) {
   EXPECT_FLOAT_EQ(nav.settings().maxClimb, 0.4f);
   EXPECT_EQ(nav.settings().pathSearchExtents, Vec3(2, 3, 2));
   EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "navigation.cellSize"), 1u);
+  EXPECT_EQ(test::countContaining(tw.log(), LogLevel::Warning, "\"agentRadus\""), 1u);
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Warning), 2u);
 }
 
 TEST(NavScenes, ReplacedServiceStopsFollowing) {
