@@ -231,7 +231,7 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
     if (!spend(doc.file, o)) return;
     auto spec = readObject(o, sc, nullptr, 0);
     if (!spec) continue;
-    sc.roots.emplace_back(spec->name, spec.get());
+    sc.roots.emplace(spec->name, spec.get());
     roots_.push_back(std::move(spec));
   }
 }
@@ -246,7 +246,7 @@ ObjSpec* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
   auto spec = instancePrefab(prefab, sc, nullptr, 0, 0);
   if (!spec) return nullptr;
   ObjSpec* raw = spec.get();
-  sc.roots.emplace_back(spec->name, raw);
+  sc.roots.emplace(spec->name, raw);
   roots_.push_back(std::move(spec));
   return raw;
 }
@@ -255,18 +255,12 @@ ObjSpec* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
 
 void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjSpec* spec, const YAML::Node& at) {
   if (id.empty()) return;
-  for (auto& [k, v] : scope.ids)
-    if (k == id) {
-      error(scope.file, at, "the id '" + id + "' is used twice in this file");
-      return;
-    }
-  scope.ids.emplace_back(id, spec);
-  // Outer files see the ids of the prefabs they instance, their own first.
-  for (Scope* s = scope.outer; s; s = s->outer) {
-    bool taken = false;
-    for (auto& [k, v] : s->ids) taken = taken || k == id;
-    if (!taken) s->ids.emplace_back(id, spec);
+  if (!scope.ids.emplace(id, spec).second) {
+    error(scope.file, at, "the id '" + id + "' is used twice in this file");
+    return;
   }
+  // Outer files see the ids of the prefabs they instance, their own first.
+  for (Scope* s = scope.outer; s; s = s->outer) s->ids.emplace(id, spec);
 }
 
 void SceneBuilder::readTransform(const YAML::Node& n, ObjSpec& spec, const std::string& file) {
@@ -493,7 +487,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
   --prefabDepth_;
   if (!spec) return nullptr;
   if (line > 0) spec->line = line;
-  sc.roots.emplace_back(spec->name, spec.get());
+  sc.roots.emplace(spec->name, spec.get());
   return spec;
 }
 
@@ -527,6 +521,7 @@ std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope
   c->instance = type->create();
   c->raw = c->instance.get();
   c->line = yamlLine(n);
+  comps_.push_back(c.get());
   applyFields(n, *c, scope, true);
   return c;
 }
@@ -563,8 +558,8 @@ std::string SceneBuilder::pathText(const Ctx& ctx) const {
   return r;
 }
 
-void SceneBuilder::dropPending(const CompSpec* comp, const std::vector<Step>& prefix) {
-  std::erase_if(pending_, [&](const Pending& p) { return p.comp == comp && startsWith(p.path, prefix); });
+void SceneBuilder::dropPending(CompSpec* comp, const std::vector<Step>& prefix) {
+  std::erase_if(comp->pending, [&](const Pending& p) { return startsWith(p.path, prefix); });
 }
 
 void SceneBuilder::addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted,
@@ -580,7 +575,7 @@ void SceneBuilder::addPending(Ctx& ctx, Pending::What what, const FieldType* ft,
   p.scope = ctx.scope;
   p.file = *ctx.file;
   p.line = yamlLine(at);
-  pending_.push_back(std::move(p));
+  ctx.comp->pending.push_back(std::move(p));
 }
 
 void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v) {
@@ -915,11 +910,7 @@ bool SceneBuilder::resolveOne(Pending& p) {
     std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     if (slash != std::string::npos) rest = splitPath(text.substr(slash + 1));
     for (Scope* s = p.scope; s && !spec; s = s->outer)
-      for (auto& [k, v] : s->ids)
-        if (k == id) {
-          spec = v;
-          break;
-        }
+      if (auto it = s->ids.find(id); it != s->ids.end()) spec = it->second;
     // Objects kept from earlier scenes (the game manager) count too.
     if (!spec && world_) ext = world_->findById(id);
     if (!spec && !ext) {
@@ -928,11 +919,7 @@ bool SceneBuilder::resolveOne(Pending& p) {
     }
   } else {
     std::vector<std::string> parts = splitPath(text);
-    for (auto& [k, v] : p.scope->roots)
-      if (k == parts[0]) {
-        spec = v;
-        break;
-      }
+    if (auto it = p.scope->roots.find(parts[0]); it != p.scope->roots.end()) spec = it->second;
     if (!spec) {
       error(p.file, p.line, "unresolved reference '" + text + "': no object named '" + parts[0] + "' at the top");
       return false;
@@ -973,7 +960,8 @@ bool SceneBuilder::resolveOne(Pending& p) {
 }
 
 bool SceneBuilder::resolve() {
-  for (Pending& p : pending_) resolveOne(p);
+  for (CompSpec* c : comps_)
+    for (Pending& p : c->pending) resolveOne(p);
   return errors_.empty();
 }
 
@@ -1018,32 +1006,35 @@ std::vector<SceneObject*> SceneBuilder::build(Node* parent) {
     createObjects(*r, parent);
     out.push_back(r->built);
   }
-  for (const Pending& p : pending_) {
-    void* addr = navigate(p);
-    if (!addr) continue;
-    SceneObject* obj = p.spec ? p.spec->built : p.external;
-    Component* comp = p.specComp ? p.specComp->raw : p.externalComp;
-    if (!obj) continue;
-    switch (p.what) {
-      case Pending::What::Field:
-        if (p.fieldType->kind == FieldKind::ObjectRef) *static_cast<Handle<SceneObject>*>(addr) = obj;
-        else if (p.fieldType->kind == FieldKind::NodeRef) *static_cast<Handle<Node>*>(addr) = &obj->node();
-        else if (p.fieldType->setComponent) p.fieldType->setComponent(addr, comp);
-        break;
-      case Pending::What::HookTarget:
-      case Pending::What::HookArg: {
-        auto& bindings = p.fieldType->kind == FieldKind::IntEventHook ? static_cast<IntEventHook*>(addr)->bindings()
-                                                                      : static_cast<EventHook*>(addr)->bindings();
-        if (p.binding >= bindings.size()) break;
-        HookBinding& b = bindings[p.binding];
-        if (p.what == Pending::What::HookArg) b.arg = Handle<SceneObject>(obj);
-        else if (comp) b.targetComponent = comp;
-        else b.targetObject = obj;
-        break;
-      }
+  for (CompSpec* c : comps_)
+    for (const Pending& p : c->pending) wire(p);
+  return out;
+}
+
+void SceneBuilder::wire(const Pending& p) {
+  void* addr = navigate(p);
+  if (!addr) return;
+  SceneObject* obj = p.spec ? p.spec->built : p.external;
+  Component* comp = p.specComp ? p.specComp->raw : p.externalComp;
+  if (!obj) return;
+  switch (p.what) {
+    case Pending::What::Field:
+      if (p.fieldType->kind == FieldKind::ObjectRef) *static_cast<Handle<SceneObject>*>(addr) = obj;
+      else if (p.fieldType->kind == FieldKind::NodeRef) *static_cast<Handle<Node>*>(addr) = &obj->node();
+      else if (p.fieldType->setComponent) p.fieldType->setComponent(addr, comp);
+      break;
+    case Pending::What::HookTarget:
+    case Pending::What::HookArg: {
+      auto& bindings = p.fieldType->kind == FieldKind::IntEventHook ? static_cast<IntEventHook*>(addr)->bindings()
+                                                                    : static_cast<EventHook*>(addr)->bindings();
+      if (p.binding >= bindings.size()) break;
+      HookBinding& b = bindings[p.binding];
+      if (p.what == Pending::What::HookArg) b.arg = Handle<SceneObject>(obj);
+      else if (comp) b.targetComponent = comp;
+      else b.targetObject = obj;
+      break;
     }
   }
-  return out;
 }
 
 }  // namespace kelto::scene_detail

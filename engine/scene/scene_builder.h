@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,44 @@ class Prefab;
 
 namespace scene_detail {
 
+struct CompSpec;
+struct ObjSpec;
+struct Scope;
+
+// One step from a component to a value inside it: a field (of the component
+// or a record), or an element of the array reached so far.
+struct Step {
+  const FieldInfo* field = nullptr;
+  size_t index = 0;
+};
+
+struct Pending {
+  enum class What { Field, HookTarget, HookArg };
+  What what = What::Field;
+  CompSpec* comp = nullptr;  // the owner, for navigation
+  std::vector<Step> path;
+  size_t binding = 0;
+  const FieldType* fieldType = nullptr;
+  const TypeInfo* wanted = nullptr;  // component type the target must carry
+  std::string text;
+  Scope* scope = nullptr;
+  std::string file;
+  int line = 0;
+  // Filled by resolve().
+  ObjSpec* spec = nullptr;
+  CompSpec* specComp = nullptr;
+  SceneObject* external = nullptr;
+  Component* externalComp = nullptr;
+};
+
 struct CompSpec {
   const TypeInfo* type = nullptr;
   std::unique_ptr<Component> instance;
   Component* raw = nullptr;  // stays valid after the instance moves into its object
   bool enabled = true;
   int line = 0;
+  // References and bindings of this component still to resolve.
+  std::vector<Pending> pending;
 };
 
 struct ObjSpec {
@@ -52,34 +85,9 @@ struct ObjSpec {
 struct Scope {
   std::string file;
   Scope* outer = nullptr;
-  std::vector<std::pair<std::string, ObjSpec*>> roots;
-  std::vector<std::pair<std::string, ObjSpec*>> ids;
-};
-
-// One step from a component to a value inside it: a field (of the component
-// or a record), or an element of the array reached so far.
-struct Step {
-  const FieldInfo* field = nullptr;
-  size_t index = 0;
-};
-
-struct Pending {
-  enum class What { Field, HookTarget, HookArg };
-  What what = What::Field;
-  CompSpec* comp = nullptr;
-  std::vector<Step> path;
-  size_t binding = 0;
-  const FieldType* fieldType = nullptr;
-  const TypeInfo* wanted = nullptr;  // component type the target must carry
-  std::string text;
-  Scope* scope = nullptr;
-  std::string file;
-  int line = 0;
-  // Filled by resolve().
-  ObjSpec* spec = nullptr;
-  CompSpec* specComp = nullptr;
-  SceneObject* external = nullptr;
-  Component* externalComp = nullptr;
+  // First one of a name wins.
+  std::unordered_map<std::string, ObjSpec*> roots;
+  std::unordered_map<std::string, ObjSpec*> ids;
 };
 
 class SceneBuilder {
@@ -129,12 +137,13 @@ class SceneBuilder {
   void setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
   void addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted, std::string text,
                   const YAML::Node& at, size_t binding = 0);
-  void dropPending(const CompSpec* comp, const std::vector<Step>& prefix);
+  void dropPending(CompSpec* comp, const std::vector<Step>& prefix);
   std::string pathText(const Ctx& ctx) const;
 
   bool resolveOne(Pending& p);
   void* navigate(const Pending& p) const;
   void createObjects(ObjSpec& spec, Node* parent);
+  void wire(const Pending& p);
 
   Resources* resources_;
   World* world_;
@@ -143,7 +152,8 @@ class SceneBuilder {
   YAML::Node settings_;
   std::vector<std::unique_ptr<ObjSpec>> roots_;
   std::vector<std::unique_ptr<Scope>> scopes_;
-  std::vector<Pending> pending_;
+  // Every component read, in file order (resolution and wiring walk these).
+  std::vector<CompSpec*> comps_;
   int prefabDepth_ = 0;
   size_t budget_ = 0;
 };
