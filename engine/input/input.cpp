@@ -85,7 +85,20 @@ void Input::setKey(KeyId k, bool down) {
   refreshKey(i);
 }
 
+std::vector<KeyId> Input::pressedKeys() const {
+  std::vector<KeyId> out;
+  for (size_t i = 1; i < kKeys; ++i)
+    if (down_[i]) out.emplace_back(static_cast<Key>(i));
+  return out;
+}
+
 // ---------------------------------------------------------------- pads
+
+std::vector<int> Input::padIds() const {
+  std::vector<int> ids;
+  for (auto& [id, pad] : pads_) ids.push_back(id);
+  return ids;
+}
 
 void Input::addPad(int pad) { pads_.try_emplace(pad); }
 

@@ -41,6 +41,8 @@ class Input : public Service {
   bool held(KeyId k) const { return now_[idx(k)] || down_[idx(k)]; }
   bool pressed(KeyId k) const { return down_[idx(k)]; }
   bool released(KeyId k) const { return up_[idx(k)]; }
+  // Every key that went down this frame, in KeyId order (rebinding captures).
+  std::vector<KeyId> pressedKeys() const;
 
   // --- named axes ------------------------------------------------------------
   // Raw value of a named axis: keys (-1, 0 or 1) plus sticks past their dead
@@ -59,6 +61,7 @@ class Input : public Service {
   // Releases every button the pad held and forgets its sticks.
   void removePad(int pad);
   int padCount() const { return static_cast<int>(pads_.size()); }
+  std::vector<int> padIds() const;
   // button: 0..14 in the JoystickButton order (A, B, X, Y, LeftShoulder,
   // RightShoulder, Back, Start, LeftStick, RightStick, DPadUp, DPadDown,
   // DPadLeft, DPadRight, Guide). Unknown pads are added on first use.
