@@ -5,12 +5,12 @@
 // (read where it lies; it is not part of the repository).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -139,9 +139,12 @@ bool prepare(const std::string& obj) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::string obj;
-  if (argc > 1) obj = argv[1];
-  else if (const char* env = std::getenv("KELTO_NAV_OBJ")) obj = env;
-  else obj = std::string(KELTO_SOURCE_DIR) + "/../shared/data/nav_test.obj";
+  if (argc > 1)
+    obj = argv[1];
+  else if (const char* env = std::getenv("KELTO_NAV_OBJ"))
+    obj = env;
+  else
+    obj = std::string(KELTO_SOURCE_DIR) + "/../shared/data/nav_test.obj";
   if (!prepare(obj)) {
     std::fprintf(stderr, "nav_bench: cannot bake %s\n", obj.c_str());
     return 1;

@@ -51,8 +51,7 @@ void appendBox(NavBakeInput& in, Vec3 center, Vec3 size, bool isObstacle, ToWorl
 
 }  // namespace
 
-void NavBakeInput::addTriangles(const std::vector<Vec3>& verts, const std::vector<int32_t>& indices,
-                                bool isObstacle) {
+void NavBakeInput::addTriangles(const std::vector<Vec3>& verts, const std::vector<int32_t>& indices, bool isObstacle) {
   const auto base = static_cast<int32_t>(vertexCount());
   for (Vec3 v : verts) vertices.insert(vertices.end(), {v.x, v.y, v.z});
   const auto n = static_cast<int32_t>(verts.size());
@@ -116,8 +115,7 @@ uint64_t NavBakeInput::key() const {
   h.addU64(kBakeFormat);
   const NavSettings& s = settings;
   for (float f : {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize, s.cellHeight, s.regionMinSize,
-                  s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                  s.detailSampleMaxError})
+                  s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
     h.addFloat(f);
   h.addU64(vertices.size());
   for (float f : vertices) h.addFloat(f);

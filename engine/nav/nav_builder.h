@@ -11,7 +11,7 @@
 namespace kelto {
 
 struct NavBuildResult {
-  NavMeshData data;   // empty on failure
+  NavMeshData data;  // empty on failure
   int polygons = 0;
   std::string error;  // why nothing was built
 };

@@ -21,7 +21,7 @@ NavDebugGeometry navDebugGeometry(const dtNavMesh& mesh) {
         const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
         for (int k = 0; k < 3; ++k) {
           const float* v = t[k] < poly.vertCount ? &tile->verts[poly.verts[t[k]] * 3]
-                                                  : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
+                                                 : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
           g.triangles.push_back(at(v));
         }
       }

@@ -77,12 +77,14 @@ std::string NavSettings::problem() const {
       {"cell size", cellSize}, {"cell height", cellHeight}, {"agent height", agentHeight}};
   for (auto& [name, v] : positive)
     if (!(v > 0)) return std::string(name) + " must be above 0";
-  const std::pair<const char*, float> nonNegative[] = {
-      {"agent radius", agentRadius},   {"max climb", maxClimb},
-      {"region min size", regionMinSize}, {"region merge size", regionMergeSize},
-      {"edge max length", edgeMaxLength}, {"edge max error", edgeMaxError},
-      {"detail sample distance", detailSampleDistance},
-      {"detail sample max error", detailSampleMaxError}};
+  const std::pair<const char*, float> nonNegative[] = {{"agent radius", agentRadius},
+                                                       {"max climb", maxClimb},
+                                                       {"region min size", regionMinSize},
+                                                       {"region merge size", regionMergeSize},
+                                                       {"edge max length", edgeMaxLength},
+                                                       {"edge max error", edgeMaxError},
+                                                       {"detail sample distance", detailSampleDistance},
+                                                       {"detail sample max error", detailSampleMaxError}};
   for (auto& [name, v] : nonNegative)
     if (!(v >= 0) || !std::isfinite(v)) return std::string(name) + " must be 0 or more";
   if (!(maxSlope >= 0 && maxSlope < 90)) return "max slope must be from 0 to below 90 degrees";

@@ -26,12 +26,12 @@ struct NavSettings {
   float cellHeight = 0.05f;
 
   // Finer controls of the polygon building; rarely changed.
-  float regionMinSize = 8;     // cells along a side; smaller islands are dropped
-  float regionMergeSize = 20;  // cells along a side; smaller regions merge into neighbours
-  float edgeMaxLength = 12;    // world units; 0 = unlimited
-  float edgeMaxError = 1.3f;   // cells
-  float detailSampleDistance = 6;   // cells; below 0.9 no detail samples
-  float detailSampleMaxError = 1;   // cell heights
+  float regionMinSize = 8;         // cells along a side; smaller islands are dropped
+  float regionMergeSize = 20;      // cells along a side; smaller regions merge into neighbours
+  float edgeMaxLength = 12;        // world units; 0 = unlimited
+  float edgeMaxError = 1.3f;       // cells
+  float detailSampleDistance = 6;  // cells; below 0.9 no detail samples
+  float detailSampleMaxError = 1;  // cell heights
 
   // Half-extents of the box searched for the polygons under a path's start and
   // end. Only queries read it, so it is not part of the bake's cache key.

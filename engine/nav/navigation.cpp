@@ -62,18 +62,17 @@ bool tileSizeMatches(const unsigned char* data, size_t size) {
   dtMeshHeader h;
   std::memcpy(&h, data, sizeof(h));
   if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 24)) return false;
   auto a4 = [](size_t n) { return (n + 3) & ~size_t(3); };
   auto u = [](int v) { return static_cast<size_t>(v); };
-  const size_t expected = a4(sizeof(dtMeshHeader)) + a4(sizeof(float) * 3 * u(h.vertCount)) +
-                          a4(sizeof(dtPoly) * u(h.polyCount)) + a4(sizeof(dtLink) * u(h.maxLinkCount)) +
-                          a4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) +
-                          a4(sizeof(float) * 3 * u(h.detailVertCount)) + a4(4 * u(h.detailTriCount)) +
-                          a4(sizeof(dtBVNode) * u(h.bvNodeCount)) +
-                          a4(sizeof(dtOffMeshConnection) * u(h.offMeshConCount));
+  const size_t expected =
+      a4(sizeof(dtMeshHeader)) + a4(sizeof(float) * 3 * u(h.vertCount)) + a4(sizeof(dtPoly) * u(h.polyCount)) +
+      a4(sizeof(dtLink) * u(h.maxLinkCount)) + a4(sizeof(dtPolyDetail) * u(h.detailMeshCount)) +
+      a4(sizeof(float) * 3 * u(h.detailVertCount)) + a4(4 * u(h.detailTriCount)) +
+      a4(sizeof(dtBVNode) * u(h.bvNodeCount)) + a4(sizeof(dtOffMeshConnection) * u(h.offMeshConCount));
   return expected == size;
 }
 
@@ -195,8 +194,7 @@ NavBakeResult Navigation::bake(const NavBakeInput& input) {
   r.milliseconds = elapsedMs();
   log_.infof("Navigation mesh baked in {:.1f} ms ({} polygons)", r.milliseconds, r.polygons);
   if (!copy.empty())
-    if (std::string err = cache_.store(key, copy); !err.empty())
-      log_.warningf("Navigation cache not written: {}", err);
+    if (std::string err = cache_.store(key, copy); !err.empty()) log_.warningf("Navigation cache not written: {}", err);
   return r;
 }
 
@@ -238,8 +236,7 @@ NavPath Navigation::calculatePath(Vec3 from, Vec3 to) const {
 
   std::vector<float> corners(kMaxCorners * 3);
   int count = 0;
-  st = query_->findStraightPath(startPt, goal, polys.data(), n, corners.data(), nullptr, nullptr, &count,
-                                kMaxCorners);
+  st = query_->findStraightPath(startPt, goal, polys.data(), n, corners.data(), nullptr, nullptr, &count, kMaxCorners);
   if (dtStatusFailed(st) || count == 0) return path;
   if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) partial = true;
   path.corners.reserve(static_cast<size_t>(count));

@@ -25,7 +25,7 @@ struct NavBakeResult {
   bool fromCache = false;  // it was loaded, not baked
   int polygons = 0;
   double milliseconds = 0;
-  std::string error;       // why there is no mesh
+  std::string error;  // why there is no mesh
 };
 
 class Navigation : public Service {
@@ -69,8 +69,12 @@ class Navigation : public Service {
   const dtNavMesh* detourMesh() const { return mesh_.get(); }
 
  private:
-  struct MeshFree { void operator()(dtNavMesh* m) const; };
-  struct QueryFree { void operator()(dtNavMeshQuery* q) const; };
+  struct MeshFree {
+    void operator()(dtNavMesh* m) const;
+  };
+  struct QueryFree {
+    void operator()(dtNavMeshQuery* q) const;
+  };
   // Takes over `data`; false when Detour refuses it.
   bool install(NavMeshData& data, std::string& error);
 

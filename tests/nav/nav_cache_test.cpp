@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include <DetourNavMesh.h>
 #include <fmt/format.h>
@@ -26,9 +26,8 @@ constexpr const char* kLoaded = "Navigation mesh loaded from cache";
 class NavCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kelto_navcache_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("kelto_navcache_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -87,7 +86,10 @@ TEST_F(NavCacheTest, AnyChangedInputBakesAgain) {
   const Case cases[] = {
       {"a vertex moved", [](NavBakeInput& in) { in.vertices[0] += 0.01f; }},
       {"a triangle turned obstacle", [](NavBakeInput& in) { in.obstacle[0] = 1; }},
-      {"one more box", [](NavBakeInput& in) { in.addBox({-5, 0.5f, -3}, {1, 1, 1}, true); }},
+      {"one more box",
+       [](NavBakeInput& in) {
+         in.addBox({-5, 0.5f, -3}, {1, 1, 1}, true);
+       }},
       {"agent radius", [](NavBakeInput& in) { in.settings.agentRadius = 0.4f; }},
       {"agent height", [](NavBakeInput& in) { in.settings.agentHeight = 1.2f; }},
       {"max climb", [](NavBakeInput& in) { in.settings.maxClimb = 0.5f; }},
@@ -136,8 +138,16 @@ TEST_F(NavCacheTest, DamagedCacheFileIsIgnoredAndReplaced) {
       {"empty", [](std::string) { return std::string(); }},
       {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
       {"header only", [](std::string s) { return s.substr(0, kHeader); }},
-      {"one byte flipped", [](std::string s) { s[s.size() / 2] ^= 0x5a; return s; }},
-      {"wrong magic", [](std::string s) { s[0] = 'X'; return s; }},
+      {"one byte flipped",
+       [](std::string s) {
+         s[s.size() / 2] ^= 0x5a;
+         return s;
+       }},
+      {"wrong magic",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
       {"garbage", [](std::string s) { return std::string(s.size(), '\x7f'); }},
       {"one byte longer", [](std::string s) { return s + '\0'; }},
       {"polygon count raised, checksum fixed",

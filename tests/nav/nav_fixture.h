@@ -21,7 +21,7 @@ const Vec3 kCurb{-5, 0.1f, 3.5f};
 inline NavBakeInput fixtureInput(NavSettings settings = {}) {
   NavBakeInput in;
   in.settings = settings;
-  in.addBox({0, -0.05f, 0}, {20, 0.1f, 10}, false);                        // floor
+  in.addBox({0, -0.05f, 0}, {20, 0.1f, 10}, false);                         // floor
   in.addBox({0, 0.5f, -1}, {kWallHalfWidth * 2, 1, 8}, true);               // wall
   in.addBox(kCurb, {1, 0.2f, 1}, true);                                     // curb
   in.addBox({kPlatformTop.x, 0.75f, kPlatformTop.z}, {2, 1.5f, 2}, false);  // platform

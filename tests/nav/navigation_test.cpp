@@ -81,12 +81,9 @@ TEST_F(NavigationTest, NoPathWhenAnEndIsOffTheMesh) {
     Vec3 from, to;
   };
   const Case cases[] = {
-      {"start far outside", {40, 0, 40}, {-5, 0, -3}},
-      {"end far outside", {-5, 0, -3}, {40, 0, 0}},
-      {"start high above", {-5, 8, -3}, {5, 0, -3}},
-      {"end high above", {-5, 0, -3}, {5, 8, -3}},
-      {"end below the floor", {-5, 0, -3}, {5, -6, -3}},
-      {"not a number", {-5, 0, -3}, {NAN, 0, 0}},
+      {"start far outside", {40, 0, 40}, {-5, 0, -3}},   {"end far outside", {-5, 0, -3}, {40, 0, 0}},
+      {"start high above", {-5, 8, -3}, {5, 0, -3}},     {"end high above", {-5, 0, -3}, {5, 8, -3}},
+      {"end below the floor", {-5, 0, -3}, {5, -6, -3}}, {"not a number", {-5, 0, -3}, {NAN, 0, 0}},
   };
   for (const Case& c : cases) {
     NavPath p = nav->calculatePath(c.from, c.to);
