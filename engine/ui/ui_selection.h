@@ -62,11 +62,12 @@ class UISelection : public Service {
   UISelectable* hovered() const { return hovered_.get(); }
 
   // The keys that move and confirm, any of which counts. The d-pad buttons
-  // follow the usual controller numbering (11 up, 12 down, 13 left, 14 right).
-  std::vector<KeyId> upKeys{Key::UpArrow, Key::JoystickButton11};
-  std::vector<KeyId> downKeys{Key::DownArrow, Key::JoystickButton12};
-  std::vector<KeyId> leftKeys{Key::LeftArrow, Key::JoystickButton13};
-  std::vector<KeyId> rightKeys{Key::RightArrow, Key::JoystickButton14};
+  // are the ones the platform reports (10 up, 11 down, 12 left, 13 right; see
+  // docs/INPUT_SCRIPTS.md), so a real pad's d-pad moves the selection.
+  std::vector<KeyId> upKeys{Key::UpArrow, Key::JoystickButton10};
+  std::vector<KeyId> downKeys{Key::DownArrow, Key::JoystickButton11};
+  std::vector<KeyId> leftKeys{Key::LeftArrow, Key::JoystickButton12};
+  std::vector<KeyId> rightKeys{Key::RightArrow, Key::JoystickButton13};
   std::vector<KeyId> submitKeys{Key::Return, Key::JoystickButton0};
   bool keyNavigation = true;
 

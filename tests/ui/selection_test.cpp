@@ -25,7 +25,8 @@ TEST_F(Navigation, KeysMoveToTheNearestControlInThatDirection) {
                  Case{"Middle", Key::UpArrow, "Top"}, Case{"Top", Key::DownArrow, "Middle"},
                  Case{"Left", Key::RightArrow, "Middle"}, Case{"Right", Key::RightArrow, "Right"},
                  // The d-pad moves the same way.
-                 Case{"Middle", Key::JoystickButton14, "Right"}, Case{"Middle", Key::JoystickButton11, "Top"}}) {
+                 Case{"Middle", Key::JoystickButton13, "Right"}, Case{"Middle", Key::JoystickButton10, "Top"},
+                 Case{"Top", Key::JoystickButton11, "Middle"}, Case{"Middle", Key::JoystickButton12, "Left"}}) {
     selection().setSelected(w.findActiveObject(c.from));
     tap(c.key);
     ASSERT_NE(selection().selectedObject(), nullptr);
