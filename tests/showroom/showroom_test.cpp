@@ -1,0 +1,210 @@
+// The showroom as the game ships it: loaded by name through the SceneManager
+// over the services the kelto binary installs (headless back end), driven by
+// assets/Input/showroom_options.txt the way `kelto --input` plays it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/services.h"
+#include "dialogue/kelto_text_loader.h"
+#include "engine/core/node.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/display.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_selection.h"
+#include "engine/ui/ui_text.h"
+#include "menus/kelto_vesk_preferences.h"
+#include "presentation/kelto_after_image_generator.h"
+#include "presentation/kelto_cam_shaker_clip.h"
+#include "presentation/kelto_camera_locker.h"
+#include "presentation/kelto_sprite_animator.h"
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+
+// Follows a path of child names below an object ("WindowButton/Value").
+SceneObject* below(SceneObject* from, std::string_view path) {
+  while (from && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    SceneObject* next = nullptr;
+    for (Node* ch : from->node().children())
+      if (ch->object().name() == name) next = &ch->object();
+    from = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return from;
+}
+
+std::string bank(const char* key, size_t i) {
+  auto entries = KeltoTextLoader::GetTextBank(key);
+  return i < entries.size() ? entries[i] : std::string("<missing " + std::string(key) + ">");
+}
+
+class Showroom : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = makeHeadlessBackend();
+    ASSERT_TRUE(registerServices(world(), {test::assetsDir(), std::string(), backend_.get()}));
+    display = world().service<Display>();
+    ASSERT_NE(display, nullptr);
+    // A known start, so the panel's cycle can be followed from it.
+    display->setWindowMode(3);
+    display->setVsyncCount(0);
+    display->setTargetFrameRate(-1);
+    auto* scenes = world().service<SceneManager>();
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_TRUE(scenes->canLoad("Showroom")) << "Showroom is in the build list";
+    ASSERT_TRUE(scenes->loadSceneNow("Showroom"));
+  }
+
+  // Feeds the shipped script into Input every frame, as the app's loop does.
+  void playScript(const std::string& file) {
+    InputScript s = InputScript::load(test::assetsDir() + "/Input/" + file);
+    ASSERT_TRUE(s.ok()) << s.errorText();
+    player_.emplace(std::move(s));
+    world().service<Input>()->addFeeder([this](Input& in) {
+      player_->apply(world().clock().frameCount(), world().clock().unscaledTime(), in, &world());
+    });
+  }
+  // Steps until the clock has counted `frame` frames.
+  void runTo(uint64_t frame) {
+    while (world().clock().frameCount() < frame) w_.step(1, 1.0f / 60.0f);
+  }
+
+  World& world() { return w_.world(); }
+  SceneObject* object(std::string_view idAndPath) {
+    size_t slash = idAndPath.find('/');
+    SceneObject* root = world().findById(idAndPath.substr(0, slash));
+    return slash == std::string_view::npos ? root : below(root, idAndPath.substr(slash + 1));
+  }
+  std::string text(std::string_view path) {
+    SceneObject* o = object(path);
+    UIText* t = o ? o->get<UIText>() : nullptr;
+    return t ? t->text : std::string("<no text at ") + std::string(path) + ">";
+  }
+  std::string selectedName() {
+    SceneObject* s = UISelection::of(world()).selectedObject();
+    return s ? s->name() : std::string("<nothing>");
+  }
+  size_t errorLines() { return w_.log().countLevel(LogLevel::Error); }
+
+  // Declared before the world: the back end outlives it.
+  std::unique_ptr<PlatformBackend> backend_;
+  test::TestWorld w_;
+  std::optional<InputScriptPlayer> player_;
+  Display* display = nullptr;
+};
+
+TEST_F(Showroom, PlaysOnItsOwnWithEveryPieceAtWork) {
+  SceneObject* runner = object("runner");
+  ASSERT_NE(runner, nullptr);
+  SceneObject* body = below(runner, "Body");
+  ASSERT_NE(body, nullptr);
+  auto* animator = body->get<KeltoSpriteAnimator>();
+  auto* picture = body->get<SpriteRenderer>();
+  auto* trail = below(runner, "Trail")->get<KeltoAfterImageGenerator>();
+  ASSERT_TRUE(animator && picture && trail);
+  const float startX = runner->node().position().x;
+
+  w_.step(30);
+  // The walk cycle shows pictures of its own sequence and the runner moves.
+  ASSERT_NE(animator->targetSequence.get(), nullptr);
+  EXPECT_EQ(picture->sprite, animator->targetSequence->sprites[static_cast<size_t>(animator->spriteProgression * 4)]);
+  EXPECT_GT(runner->node().position().x, startX + 0.5f);
+  // The trail leaves images and reuses the faded ones: 0.5 s of fading at one
+  // image per 0.06 s and a frame needs fewer than ten.
+  w_.step(90);
+  EXPECT_GE(trail->imagePool.size(), 4u);
+  EXPECT_LE(trail->imagePool.size(), 10u);
+  const size_t pool = trail->imagePool.size();
+  w_.step(120);
+  EXPECT_EQ(trail->imagePool.size(), pool) << "a steady trail makes no new images";
+
+  // The camera rig follows the runner; the tremor comes round within a loop.
+  KeltoCameraLocker* rig = KeltoCameraLocker::singleton.get();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->target.get(), &runner->node());
+  bool shook = false;
+  for (int i = 0; i < 240 && !shook; ++i) {
+    w_.step(1);
+    shook = KeltoCamShakerClip::clips && !KeltoCamShakerClip::clips->empty() && rig->shakingOffset.x != 0;
+  }
+  EXPECT_TRUE(shook);
+
+  // Texts come from the bank; the version label is written on activation.
+  EXPECT_EQ(text("status"), bank("showroom-hint", 0));
+  EXPECT_EQ(text("version"), VeskVersion::currentVersion);
+  EXPECT_EQ(text("options/WindowButton/Label"), bank("ui-options-window", 0));
+  EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(Showroom, TheInputScriptPressesTheButtonsAndAppliesTheDisplayOptions) {
+  playScript("showroom_options.txt");
+  auto* panel = object("options")->get<KeltoVeskPreferences>();
+  ASSERT_NE(panel, nullptr);
+  SceneObject* trailObject = object("runner/Trail");
+  ASSERT_NE(trailObject, nullptr);
+  auto* check = object("options/VsyncButton/Box/Check")->get<UIImage>();
+  ASSERT_NE(check, nullptr);
+
+  runTo(2);
+  EXPECT_EQ(selectedName(), "LookButton");
+  EXPECT_EQ(text("options/RateButton/Value"), "-1") << "no target rate at the start";
+  EXPECT_EQ(text("options/WindowButton/Value"), bank("ui-options-window", 4));
+
+  runTo(25);  // Return on "Look at the pillar"
+  EXPECT_EQ(KeltoCameraLocker::singleton->target.get(), &object("pillar")->node());
+  EXPECT_EQ(text("status"), bank("showroom-status-pillar", 0));
+  runTo(85);  // down, Return on "Follow the runner"
+  EXPECT_EQ(selectedName(), "FollowButton");
+  EXPECT_EQ(KeltoCameraLocker::singleton->target.get(), &object("runner")->node());
+  EXPECT_EQ(text("status"), bank("showroom-status-runner", 0));
+
+  runTo(110);  // the pad's d-pad down and A switch the after-images off
+  EXPECT_EQ(selectedName(), "TrailToggle");
+  EXPECT_FALSE(trailObject->activeSelf());
+  runTo(130);
+  EXPECT_TRUE(trailObject->activeSelf());
+
+  runTo(165);  // up twice with the d-pad, then right, across to the options
+  EXPECT_EQ(selectedName(), "WindowButton");
+  runTo(185);  // two presses: Windowed -> Full Screen -> Full Screen Window
+  EXPECT_EQ(panel->targetWindowMode, 1);
+  EXPECT_EQ(text("options/WindowButton/Value"), bank("ui-options-window", 2));
+  EXPECT_EQ(display->windowMode(), 3) << "nothing applies before Apply";
+
+  runTo(215);  // two presses on the frame rate: 60 -> 120 -> 240
+  EXPECT_EQ(selectedName(), "RateButton");
+  EXPECT_EQ(text("options/RateButton/Value"), "240");
+  runTo(235);  // vertical sync on: the rate shows its text, the check mark shows
+  EXPECT_EQ(selectedName(), "VsyncButton");
+  EXPECT_TRUE(panel->useVsync);
+  EXPECT_EQ(text("options/RateButton/Value"), bank("ui-options-fps", 1));
+  EXPECT_TRUE(check->enabled());
+  runTo(255);  // the rate button is refused while sync is chosen
+  EXPECT_EQ(text("options/RateButton/Value"), bank("ui-options-fps", 1));
+  EXPECT_EQ(panel->framerateTarget, 3);
+  EXPECT_EQ(display->vsyncCount(), 0);
+
+  runTo(290);  // Apply: all three together, from the table
+  EXPECT_EQ(selectedName(), "ApplyButton");
+  EXPECT_EQ(display->windowMode(), 1);
+  EXPECT_EQ(display->vsyncCount(), 1);
+  EXPECT_EQ(display->targetFrameRate(), KeltoVeskPreferences::framerates[3]);
+  EXPECT_EQ(text("status"), bank("showroom-status-applied", 0));
+  EXPECT_TRUE(player_->finished());
+  EXPECT_EQ(errorLines(), 0u);
+}
+
+}  // namespace
+}  // namespace kelto
