@@ -26,6 +26,13 @@ class Prefab;
 
 namespace scene_detail {
 
+// Nesting and size limits keep hostile or broken files (deep nesting,
+// alias bombs) from exhausting the stack or the time of a load.
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr int kMaxValueDepth = 32;
+inline constexpr int kMaxPrefabDepth = 16;
+inline constexpr size_t kMaxNodes = 1u << 20;
+
 struct CompSpec;
 struct ObjSpec;
 struct Scope;

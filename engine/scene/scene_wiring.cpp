@@ -1,0 +1,148 @@
+// The scene loader's last steps: references resolved against the specs
+// (or objects the World already holds), then objects built dormant and wired.
+#include "engine/core/event_hook.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_yaml.h"
+
+namespace kelto::scene_detail {
+
+bool SceneBuilder::resolveOne(Pending& p) {
+  const std::string& text = p.text;
+  std::vector<std::string> rest;
+  ObjSpec* spec = nullptr;
+  SceneObject* ext = nullptr;
+  if (text[0] == '#') {
+    size_t slash = text.find('/');
+    std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    if (slash != std::string::npos) rest = splitPath(text.substr(slash + 1));
+    for (Scope* s = p.scope; s && !spec; s = s->outer)
+      if (auto it = s->ids.find(id); it != s->ids.end()) spec = it->second;
+    // Objects kept from earlier scenes (the game manager) count too.
+    if (!spec && world_) ext = world_->findById(id);
+    if (!spec && !ext) {
+      error(p.file, p.line, "unresolved reference '" + text + "': no object has the id '" + id + "'");
+      return false;
+    }
+  } else {
+    std::vector<std::string> parts = splitPath(text);
+    if (auto it = p.scope->roots.find(parts[0]); it != p.scope->roots.end()) spec = it->second;
+    if (!spec) {
+      error(p.file, p.line, "unresolved reference '" + text + "': no object named '" + parts[0] + "' at the top");
+      return false;
+    }
+    rest.assign(parts.begin() + 1, parts.end());
+  }
+  std::string walked = text.substr(0, text.find('/'));
+  for (const std::string& part : rest) {
+    if (spec) spec = childNamed(*spec, part);
+    else if (ext) {
+      Node* n = ext->node().find(part);
+      ext = n ? &n->object() : nullptr;
+    }
+    if (!spec && !ext) {
+      error(p.file, p.line, "unresolved reference '" + text + "': '" + walked + "' has no child '" + part + "'");
+      return false;
+    }
+    walked += "/" + part;
+  }
+  p.spec = spec;
+  p.external = ext;
+  if (p.wanted) {
+    if (spec) {
+      for (auto& c : spec->components)
+        if (c->type->isA(*p.wanted)) {
+          p.specComp = c.get();
+          break;
+        }
+    } else {
+      p.externalComp = ext->getByType(*p.wanted);
+    }
+    if (!p.specComp && !p.externalComp) {
+      error(p.file, p.line, "'" + text + "' has no " + p.wanted->name() + " component");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SceneBuilder::resolve() {
+  for (CompSpec* c : comps_)
+    for (Pending& p : c->pending) resolveOne(p);
+  return errors_.empty();
+}
+
+void* SceneBuilder::navigate(const Pending& p) const {
+  if (p.path.empty() || !p.path[0].field) return nullptr;
+  void* at = p.path[0].field->in(p.comp->raw);
+  const FieldType* ft = p.path[0].field->type;
+  for (size_t i = 1; i < p.path.size(); ++i) {
+    const Step& s = p.path[i];
+    if (s.field) {
+      at = s.field->inRecord(at);
+      ft = s.field->type;
+    } else {
+      if (!ft->size || s.index >= ft->size(at)) return nullptr;
+      at = ft->at(at, s.index);
+      ft = ft->element;
+    }
+  }
+  return at;
+}
+
+void SceneBuilder::createObjects(ObjSpec& spec, Node* parent) {
+  SceneObject& o = world_->createObject(spec.name, parent, false);
+  spec.built = &o;
+  o.setId(spec.id);
+  o.setLayer(spec.layer);
+  o.setActive(spec.active);
+  o.node().setLocalPosition(spec.position);
+  o.node().setLocalRotation(spec.rotation);
+  o.node().setLocalScale(spec.scale);
+  for (auto& c : spec.components) {
+    o.addComponent(std::move(c->instance), *c->type);
+    if (!c->enabled) c->raw->setEnabled(false);
+  }
+  for (auto& ch : spec.children) createObjects(*ch, &o.node());
+}
+
+std::vector<SceneObject*> SceneBuilder::build(Node* parent) {
+  std::vector<SceneObject*> out;
+  if (!world_ || !errors_.empty()) return out;
+  for (auto& r : roots_) {
+    createObjects(*r, parent);
+    out.push_back(r->built);
+  }
+  for (CompSpec* c : comps_)
+    for (const Pending& p : c->pending) wire(p);
+  return out;
+}
+
+void SceneBuilder::wire(const Pending& p) {
+  void* addr = navigate(p);
+  if (!addr) return;
+  SceneObject* obj = p.spec ? p.spec->built : p.external;
+  Component* comp = p.specComp ? p.specComp->raw : p.externalComp;
+  if (!obj) return;
+  switch (p.what) {
+    case Pending::What::Field:
+      if (p.fieldType->kind == FieldKind::ObjectRef) *static_cast<Handle<SceneObject>*>(addr) = obj;
+      else if (p.fieldType->kind == FieldKind::NodeRef) *static_cast<Handle<Node>*>(addr) = &obj->node();
+      else if (p.fieldType->setComponent) p.fieldType->setComponent(addr, comp);
+      break;
+    case Pending::What::HookTarget:
+    case Pending::What::HookArg: {
+      auto& bindings = p.fieldType->kind == FieldKind::IntEventHook ? static_cast<IntEventHook*>(addr)->bindings()
+                                                                    : static_cast<EventHook*>(addr)->bindings();
+      if (p.binding >= bindings.size()) break;
+      HookBinding& b = bindings[p.binding];
+      if (p.what == Pending::What::HookArg) b.arg = Handle<SceneObject>(obj);
+      else if (comp) b.targetComponent = comp;
+      else b.targetObject = obj;
+      break;
+    }
+  }
+}
+
+}  // namespace kelto::scene_detail

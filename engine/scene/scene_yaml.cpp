@@ -1,0 +1,98 @@
+#include "engine/scene/scene_yaml.h"
+
+#include <cstdint>
+
+#include "engine/scene/scene_builder.h"
+
+namespace kelto::scene_detail {
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string scalarOf(const YAML::Node& n) { return n.IsScalar() ? n.Scalar() : std::string(); }
+
+std::string shown(const YAML::Node& n) {
+  if (n.IsScalar()) return "'" + n.Scalar() + "'";
+  if (n.IsSequence()) return "a list";
+  if (n.IsMap()) return "a map";
+  return "nothing";
+}
+
+
+bool decodeFloats(const YAML::Node& n, float* out, size_t count) {
+  if (!n.IsSequence() || n.size() != count) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (!decode(n[i], out[i])) return false;
+  return true;
+}
+
+
+bool decodeColor(const YAML::Node& n, Rgba& out) {
+  if (n.IsSequence()) {
+    float v[4] = {1, 1, 1, 1};
+    if (n.size() != 3 && n.size() != 4) return false;
+    for (size_t i = 0; i < n.size(); ++i)
+      if (!decode(n[i], v[i])) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+  std::string s = scalarOf(n);
+  if (s.size() != 7 && s.size() != 9) return false;
+  if (s[0] != '#') return false;
+  float v[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+    int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
+    if (hi < 0 || lo < 0) return false;
+    v[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+bool decodeLayerSet(const YAML::Node& n, LayerSet& out) {
+  if (n.IsSequence()) {
+    LayerSet s;
+    for (const auto& e : n) {
+      int32_t layer = -1;
+      if (!decode(e, layer) || layer < 0 || layer > 31) return false;
+      s = s.with(layer);
+    }
+    out = s;
+    return true;
+  }
+  std::string text = scalarOf(n);
+  if (text == "all") return out = LayerSet::all(), true;
+  if (text == "none") return out = LayerSet::none(), true;
+  if (text == "defaultRaycast") return out = LayerSet::defaultRaycast(), true;
+  int64_t mask = -1;
+  if (!decode(n, mask) || mask < 0 || mask > 0xffffffffLL) return false;
+  out.bits = static_cast<uint32_t>(mask);
+  return true;
+}
+
+std::vector<std::string> splitPath(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find('/', start);
+    if (end == std::string::npos) end = s.size();
+    parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+ObjSpec* childNamed(ObjSpec& s, const std::string& name) {
+  for (auto& c : s.children)
+    if (c->name == name) return c.get();
+  return nullptr;
+}
+
+}  // namespace kelto::scene_detail

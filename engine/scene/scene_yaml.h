@@ -1,0 +1,46 @@
+// YAML reading helpers shared by the scene loader's parts: scalar
+// conversions that report failure instead of throwing, and object paths.
+// Internal to engine/scene.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/layer_set.h"
+#include "engine/core/math.h"
+
+namespace kelto::scene_detail {
+
+struct ObjSpec;
+
+// A scalar's text, or empty for anything else.
+std::string scalarOf(const YAML::Node& n);
+// How a value looks, for messages: 'text', a list, a map, nothing.
+std::string shown(const YAML::Node& n);
+
+template <class T>
+inline bool decode(const YAML::Node& n, T& out) {
+  if (!n.IsScalar()) return false;
+  try {
+    return YAML::convert<T>::decode(n, out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A list of exactly `count` numbers.
+bool decodeFloats(const YAML::Node& n, float* out, size_t count);
+// [r, g, b], [r, g, b, a], "#rrggbb" or "#rrggbbaa".
+bool decodeColor(const YAML::Node& n, Rgba& out);
+// A list of layers, a mask, or all / none / defaultRaycast.
+bool decodeLayerSet(const YAML::Node& n, LayerSet& out);
+
+// "A/B/C" as its names (empty names kept, so "A//B" finds nothing).
+std::vector<std::string> splitPath(const std::string& s);
+// The first child of that name, or null.
+ObjSpec* childNamed(ObjSpec& s, const std::string& name);
+
+}  // namespace kelto::scene_detail
