@@ -48,13 +48,16 @@ Keyframe readKey(const YAML::Node& k) {
     return key;
   }
   if (!k.IsMap()) fail(k, "a key is a list or a map");
+  // Entries are copied out of the iterator: yaml-cpp hands out proxies that
+  // die with the expression that made them.
   for (auto it = k.begin(); it != k.end(); ++it) {
-    std::string name = it->first.as<std::string>();
-    if (name == "time") key.time = readFloat(it->second, "time");
-    else if (name == "value") key.value = readFloat(it->second, "value");
-    else if (name == "inTangent") key.inTangent = readFloat(it->second, "inTangent");
-    else if (name == "outTangent") key.outTangent = readFloat(it->second, "outTangent");
-    else fail(it->first, "unknown key field \"" + name + "\"");
+    YAML::Node kn = it->first, vn = it->second;
+    std::string name = kn.as<std::string>();
+    if (name == "time") key.time = readFloat(vn, "time");
+    else if (name == "value") key.value = readFloat(vn, "value");
+    else if (name == "inTangent") key.inTangent = readFloat(vn, "inTangent");
+    else if (name == "outTangent") key.outTangent = readFloat(vn, "outTangent");
+    else fail(kn, "unknown key field \"" + name + "\"");
   }
   return key;
 }
@@ -73,21 +76,22 @@ ClipCurve readCurve(const YAML::Node& c) {
   std::string interpolation;
   bool havePath = false;
   for (auto it = c.begin(); it != c.end(); ++it) {
-    std::string name = it->first.as<std::string>();
+    YAML::Node kn = it->first, vn = it->second;
+    std::string name = kn.as<std::string>();
     if (name == "path") {
-      curve.path = it->second.as<std::string>();
+      curve.path = vn.as<std::string>();
       std::string why;
-      if (!AnimationClip::parsePath(curve.path, curve, why)) fail(it->second, why);
+      if (!AnimationClip::parsePath(curve.path, curve, why)) fail(vn, why);
       havePath = true;
     } else if (name == "keys") {
-      if (!it->second.IsSequence()) fail(it->second, "keys is a list");
-      for (const auto& k : it->second) curve.curve.keys.push_back(readKey(k));
+      if (!vn.IsSequence()) fail(vn, "keys is a list");
+      for (YAML::Node k : vn) curve.curve.keys.push_back(readKey(k));
     } else if (name == "interpolation") {
-      interpolation = it->second.as<std::string>();
+      interpolation = vn.as<std::string>();
       if (interpolation != "smooth" && interpolation != "linear" && interpolation != "step")
-        fail(it->second, "interpolation is smooth, linear or step, not \"" + interpolation + "\"");
+        fail(vn, "interpolation is smooth, linear or step, not \"" + interpolation + "\"");
     } else {
-      fail(it->first, "unknown curve field \"" + name + "\"");
+      fail(kn, "unknown curve field \"" + name + "\"");
     }
   }
   if (!havePath) fail(c, "a curve needs a path");
@@ -105,23 +109,24 @@ ClipEvent readEvent(const YAML::Node& e) {
   ClipEvent ev;
   bool haveCall = false;
   for (auto it = e.begin(); it != e.end(); ++it) {
-    std::string name = it->first.as<std::string>();
+    YAML::Node kn = it->first, vn = it->second;
+    std::string name = kn.as<std::string>();
     if (name == "time") {
-      ev.time = readFloat(it->second, "an event's time");
+      ev.time = readFloat(vn, "an event's time");
     } else if (name == "call") {
-      std::string call = it->second.as<std::string>();
+      std::string call = vn.as<std::string>();
       size_t dot = call.find('.');
       if (dot == std::string::npos || dot == 0 || dot + 1 >= call.size())
-        fail(it->second, "call is \"ComponentType.operation\", not \"" + call + "\"");
+        fail(vn, "call is \"ComponentType.operation\", not \"" + call + "\"");
       ev.component = call.substr(0, dot);
       ev.op = call.substr(dot + 1);
       haveCall = true;
     } else if (name == "arg") {
-      if (!it->second.IsScalar()) fail(it->second, "an event's arg is a single value");
-      ev.arg = it->second.Scalar();
+      if (!vn.IsScalar()) fail(vn, "an event's arg is a single value");
+      ev.arg = vn.Scalar();
       ev.hasArg = true;
     } else {
-      fail(it->first, "unknown event field \"" + name + "\"");
+      fail(kn, "unknown event field \"" + name + "\"");
     }
   }
   if (!haveCall) fail(e, "an event needs a call");
@@ -194,8 +199,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& yamlText,
     YAML::Node root = YAML::Load(yamlText);
     if (!root.IsMap()) fail(root, "a clip file is a map (name, length, wrap, curves, events)");
     for (auto it = root.begin(); it != root.end(); ++it) {
-      std::string key = it->first.as<std::string>();
-      const YAML::Node& v = it->second;
+      YAML::Node kn = it->first, v = it->second;
+      std::string key = kn.as<std::string>();
       if (key == "name") {
         clip->name = v.as<std::string>();
       } else if (key == "length") {
@@ -206,12 +211,12 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& yamlText,
         clip->wrap = readWrap(v);
       } else if (key == "curves") {
         if (!v.IsSequence()) fail(v, "curves is a list");
-        for (const auto& c : v) clip->curves.push_back(readCurve(c));
+        for (YAML::Node c : v) clip->curves.push_back(readCurve(c));
       } else if (key == "events") {
         if (!v.IsSequence()) fail(v, "events is a list");
-        for (const auto& e : v) clip->events.push_back(readEvent(e));
+        for (YAML::Node e : v) clip->events.push_back(readEvent(e));
       } else {
-        fail(it->first, "unknown clip field \"" + key + "\"");
+        fail(kn, "unknown clip field \"" + key + "\"");
       }
     }
   } catch (const ParseError& e) {

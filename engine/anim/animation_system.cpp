@@ -22,19 +22,23 @@ void AnimationSystem::add(Component& c, Animated& a) {
 }
 
 void AnimationSystem::remove(Component& c) {
-  std::erase_if(entries_, [&c](const Entry& e) { return !e.component || e.component.get() == &c; });
+  for (auto& e : entries_)
+    if (e.component.get() == &c) e.component = nullptr;
+  // While stepping, the walk is by index: emptied entries go afterwards.
+  if (!stepping_) std::erase_if(entries_, [](const Entry& e) { return !e.component; });
 }
 
 void AnimationSystem::step(float gameDelta) {
-  // Sampling may switch objects on and off, which adds and removes entries:
-  // walk a copy and skip whatever left meanwhile.
-  auto snapshot = entries_;
-  for (auto& e : snapshot) {
-    Component* c = e.component.get();
+  // Sampling may switch objects on and off, which adds entries (stepped from
+  // the next frame on) and empties others (skipped).
+  stepping_ = true;
+  size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = entries_[i].component.get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    bool stillListed = std::any_of(entries_.begin(), entries_.end(), [c](const Entry& x) { return x.component.get() == c; });
-    if (stillListed) e.animated->animate(gameDelta);
+    entries_[i].animated->animate(gameDelta);
   }
+  stepping_ = false;
   std::erase_if(entries_, [](const Entry& e) { return !e.component; });
 }
 

@@ -39,6 +39,7 @@ class AnimationSystem : public Service {
   };
   World& world_;
   int hook_ = 0;
+  bool stepping_ = false;
   std::vector<Entry> entries_;
 };
 

@@ -38,7 +38,12 @@ float readNumber(const YAML::Node& n, const char* what) {
 template <class F>
 void eachEntry(const YAML::Node& map, const char* what, F f) {
   if (!map.IsMap()) fail(map, std::string(what) + " is a map");
-  for (auto it = map.begin(); it != map.end(); ++it) f(it->first.as<std::string>(), it->first, it->second);
+  // Entries are copied out of the iterator: yaml-cpp hands out proxies that
+  // die with the expression that made them.
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    YAML::Node k = it->first, v = it->second;
+    f(k.as<std::string>(), k, v);
+  }
 }
 
 std::shared_ptr<Resource> loadController(const std::string&, const std::string& path, Resources& self) {
@@ -79,7 +84,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     eachEntry(root, "a controller file", [&](const std::string& key, const YAML::Node& k, const YAML::Node& v) {
       if (key == "parameters") {
         if (!v.IsSequence()) fail(v, "parameters is a list");
-        for (const auto& p : v) {
+        for (YAML::Node p : v) {
           AnimatorParameter param;
           bool typed = false;
           eachEntry(p, "a parameter", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
@@ -100,7 +105,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         }
       } else if (key == "states") {
         if (!v.IsSequence()) fail(v, "states is a list");
-        for (const auto& s : v) {
+        for (YAML::Node s : v) {
           AnimatorStateInfo st;
           eachEntry(s, "a state", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
             if (f == "name") st.name = readString(fv, "name");
@@ -133,7 +138,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     }
     if (transitionsNode) {
       if (!transitionsNode->IsSequence()) fail(*transitionsNode, "transitions is a list");
-      for (const auto& t : *transitionsNode) {
+      for (YAML::Node t : *transitionsNode) {
         AnimatorTransition tr;
         bool haveTo = false;
         eachEntry(t, "a transition", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
@@ -147,7 +152,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
             tr.exitTime = readNumber(fv, "exitTime");
           } else if (f == "conditions") {
             if (!fv.IsSequence()) fail(fv, "conditions is a list");
-            for (const auto& cn : fv) {
+            for (YAML::Node cn : fv) {
               AnimatorCondition cond;
               std::string op = "isTrue";
               bool haveValue = false;
