@@ -29,10 +29,10 @@ void Add30AD::onUpdate() {
 void AddADManager::onLoad() {
   aDManager = world().findActiveObject("ADManager");
   if (!aDManager) {
-    auto prefab = std::dynamic_pointer_cast<Prefab>(AssetsManager::Instance().GetAsset("ADManager"));
+    auto prefab = AssetsManager::Instance().GetAsset<Prefab>("ADManager");
     SceneObject* copy = prefab ? instantiatePrefab(world(), *prefab) : nullptr;
     if (copy) {
-      copy->setName("ADManager");
+      // The copy keeps the template's own name, so later scenes find it by that name.
       copy->markPersistent();
       aDManager = copy;
     } else {

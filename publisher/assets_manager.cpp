@@ -5,14 +5,24 @@
 
 namespace kelto {
 
-std::shared_ptr<Resource> AssetsManager::GetAsset(const std::string& path) {
-  if (auto it = assetsCache.find(path); it != assetsCache.end()) return it->second;
+std::shared_ptr<Resource> AssetsManager::load(const std::string& path, std::string_view kind) {
   std::shared_ptr<Resource> r;
   if (World* w = World::current())
-    if (auto* res = w->service<Resources>()) r = res->loadAny(path);
+    if (auto* res = w->service<Resources>()) r = kind.empty() ? res->loadAny(path) : res->load(kind, path);
   ++loads_;
   assetsCache[path] = r;
   return r;
+}
+
+std::shared_ptr<Resource> AssetsManager::GetAsset(const std::string& path) {
+  if (auto it = assetsCache.find(path); it != assetsCache.end()) return it->second;
+  return load(path, {});
+}
+
+std::shared_ptr<Resource> AssetsManager::GetAsset(const std::string& path, std::string_view kind) {
+  if (auto it = assetsCache.find(path); it != assetsCache.end())
+    if (!it->second || kind == it->second->kind()) return it->second;
+  return load(path, kind);
 }
 
 }  // namespace kelto

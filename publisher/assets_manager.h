@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/resource.h"
 #include "publisher/singleton.h"
@@ -13,7 +14,16 @@ namespace kelto {
 
 class AssetsManager : public Singleton<AssetsManager> {
  public:
+  // Whatever kind of resource is found first at the path.
   std::shared_ptr<Resource> GetAsset(const std::string& path);
+  // A resource of one kind ("Prefab", "TextResource", ...). A path that holds
+  // several files (ADManager.yaml reads as text as well as a template) needs
+  // this form; a cached entry of another kind is replaced by this kind's load.
+  std::shared_ptr<Resource> GetAsset(const std::string& path, std::string_view kind);
+  template <class T>
+  std::shared_ptr<T> GetAsset(const std::string& path) {
+    return std::dynamic_pointer_cast<T>(GetAsset(path, T::kKind));
+  }
   size_t loadsMade() const { return loads_; }
 
   std::map<std::string, std::shared_ptr<Resource>> assetsCache;
@@ -21,6 +31,7 @@ class AssetsManager : public Singleton<AssetsManager> {
  private:
   friend class Singleton<AssetsManager>;
   AssetsManager() = default;
+  std::shared_ptr<Resource> load(const std::string& path, std::string_view kind);
   size_t loads_ = 0;
 };
 

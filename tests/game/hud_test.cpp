@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "actors/kelto_object.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/ui_rect.h"
+#include "game/kelto_death_screen.h"
+#include "game/kelto_game_gui.h"
+#include "game/kelto_level_manager.h"
+#include "game/kelto_mission_objective.h"
+#include "publisher/ad_service.h"
+#include "tests/game/recording_audio.h"
+#include "tests/support/game_fixture.h"
+
+namespace kelto {
+namespace {
+
+using test::GameFixture;
+
+// A display with a message box that plays its sounds, over a running level.
+class HudTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.writeAsset("Text/Kelto English.json", R"({
+      "ui-shardStreak":["Streak {0}!","Good","Great","Super"],
+      "mission-a":["Find the files"],
+      "msg-hello":["Hello"], "msg-urgent":["Urgent"]})");
+    played = &test::recordAudio(f.world());
+    f.startManager();
+    level = f.world().createObject("Level").add<KeltoLevelManager>();
+    auto& guiObj = f.world().createObject("Gui");
+    gui = guiObj.add<KeltoGameGUI>();
+    auto& box = f.world().createObject("MessageBox", &guiObj.node());
+    box.setActive(false);
+    source = box.add<AudioSource>();
+    gui->messageContainer = source;
+    gui->messageText = f.world().createObject("MessageText", &guiObj.node()).add<UIText>();
+    for (int i = 0; i < 2; ++i) sounds.push_back(AudioClip::silence(5.0f));
+    gui->streakSounds = sounds;
+    f.tw().step();
+  }
+  std::string message() { return gui->messageText->text; }
+  // The streak sounds started so far, by their index in `sounds`.
+  std::vector<int> soundsPlayed() {
+    std::vector<int> r;
+    for (auto& c : played->started)
+      for (size_t i = 0; i < sounds.size(); ++i)
+        if (c == sounds[i]) r.push_back(static_cast<int>(i));
+    return r;
+  }
+  void streakTo(int s) {
+    level->shardStreak = s;
+    f.tw().step();
+  }
+
+  GameFixture f;
+  KeltoLevelManager* level = nullptr;
+  KeltoGameGUI* gui = nullptr;
+  AudioSource* source = nullptr;
+  std::vector<std::shared_ptr<AudioClip>> sounds;
+  test::RecordingAudioBackend* played = nullptr;
+};
+
+TEST_F(HudTest, StreakMessagesAtEachQuotaAndNotAgainUntilTheNext) {
+  gui->streakQuotas = {10, 25, 50};
+  streakTo(9);
+  EXPECT_EQ(message(), "");
+  streakTo(10);
+  EXPECT_EQ(message(), "<color=magenta>Good</color>\nStreak 10!");
+  EXPECT_EQ(gui->streakLevel, 1);
+  EXPECT_EQ(soundsPlayed(), std::vector<int>{0});
+  EXPECT_EQ(source->oneShotsPlaying(), 1u);
+  streakTo(0);  // a death below the top level keeps the streak level
+  streakTo(20);
+  EXPECT_EQ(gui->streakLevel, 1);
+  EXPECT_EQ(message(), "<color=magenta>Good</color>\nStreak 10!");
+  streakTo(25);
+  EXPECT_EQ(message(), "<color=magenta>Great</color>\nStreak 25!");
+  streakTo(50);
+  EXPECT_EQ(gui->streakLevel, 3);
+  EXPECT_EQ(soundsPlayed(), (std::vector<int>{0, 1, 1})) << "more quotas than sounds: the last sound again";
+  streakTo(0);
+  EXPECT_EQ(gui->streakLevel, 0) << "after the top level a broken streak falls back";
+  streakTo(10);
+  EXPECT_EQ(gui->streakLevel, 1);
+}
+
+TEST_F(HudTest, SeveralQuotasPassedAtOnceShowEachMessageTheLastRemains) {
+  gui->streakQuotas = {10, 11};
+  level->getShard();
+  level->shardStreak = 9;
+  f.tw().step();
+  level->shardStreak = 11;
+  level->maxStreak = 0;
+  f.tw().step();
+  EXPECT_EQ(message(), "<color=magenta>Great</color>\nStreak 11!");
+  EXPECT_EQ(gui->streakLevel, 2);
+  EXPECT_EQ(level->maxStreak, 11) << "the streak rule raises the best streak";
+  EXPECT_EQ(soundsPlayed(), (std::vector<int>{0, 1}));
+  // Each message restarts the box, which cuts the sound before it.
+  EXPECT_EQ(source->oneShotsPlaying(), 1u);
+}
+
+TEST_F(HudTest, PriorityMessagesBlockOrdinaryOnesUntilTheBoxHides) {
+  gui->displayLoadPriorityMessage("msg-urgent");
+  EXPECT_EQ(message(), "Urgent");
+  gui->displayLoadMessage("msg-hello");
+  gui->displayLoadPriorityMessage("msg-hello");
+  EXPECT_EQ(message(), "Urgent");
+  EXPECT_TRUE(gui->priorityMessage);
+  source->object().setActive(false);  // the box hides itself
+  f.tw().step();
+  EXPECT_FALSE(gui->priorityMessage);
+  gui->displayLoadMessage("msg-hello");
+  EXPECT_EQ(message(), "Hello");
+}
+
+TEST_F(HudTest, ObjectiveShowsWhileGoingAndCountsLiveObjects) {
+  auto& containerObj = f.world().createObject("ObjectiveBox");
+  gui->objectiveContainer = &containerObj;
+  gui->objectiveText = f.world().createObject("ObjText").add<UIText>();
+  gui->objectiveCounter = f.world().createObject("ObjCount").add<UIText>();
+  auto& goal = f.world().createObject("Goal");
+  auto& pile = f.world().createObject("Pile");
+  for (int i = 0; i < 3; ++i) f.world().createObject("File", &pile.node()).add<KeltoObject>();
+  pile.node().child(2)->object().setActive(false);
+  goal.setActive(false);
+  auto* objective = goal.add<KeltoMissionObjective>();
+  objective->missionName = "mission-a";
+  objective->counting = &pile.node();
+  f.tw().step();
+  EXPECT_FALSE(containerObj.activeSelf()) << "no objective yet";
+  goal.setActive(true);
+  f.tw().step();
+  EXPECT_TRUE(containerObj.activeSelf());
+  EXPECT_EQ(gui->objectiveText->text, "Find the files");
+  EXPECT_EQ(gui->objectiveCounter->text, "2");
+  KeltoGameManager::singleton->doPause(true);
+  f.tw().step();
+  EXPECT_FALSE(containerObj.activeSelf());
+  EXPECT_EQ(gui->objectiveCounter->text, "");
+  EXPECT_EQ(gui->objectiveText->text, "Find the files");
+}
+
+TEST_F(HudTest, PauseAndDeathRelays) {
+  auto& ads = recordAdverts();
+  int paused = 0, died = 0;
+  gui->onPauseGame.addListener([&] { ++paused; });
+  gui->onDie.addListener([&] { ++died; });
+  gui->CallPause();
+  EXPECT_EQ(ads.names(), std::vector<std::string>{"OpenPaus"});
+  EXPECT_EQ(paused, 1);
+  source->object().setActive(true);
+  gui->showDeathScreen();
+  EXPECT_EQ(died, 1);
+  EXPECT_FALSE(source->object().activeSelf());
+}
+
+// The death screen over a row with one template icon.
+class DeathScreenTest : public HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    ads = &recordAdverts();
+    auto& screenObj = f.world().createObject("DeathScreen");
+    screenObj.setActive(false);
+    screen = screenObj.add<KeltoDeathScreen>();
+    auto& row = f.world().createObject("Row", &screenObj.node());
+    screen->container = row.add<UIImage>();
+    auto& icon = f.world().createObject("Life", &row.node());
+    icon.add<UIRect>()->sizeDelta = {40, 40};
+    icon.add<UIImage>();
+  }
+  size_t shownIcons() {
+    size_t n = 0;
+    for (Node* c : screen->container->node().children()) n += c->object().activeSelf() ? 1 : 0;
+    return n;
+  }
+  RecordingAdBackend* ads = nullptr;
+  KeltoDeathScreen* screen = nullptr;
+};
+
+TEST_F(DeathScreenTest, ShowsOneIconMoreThanLivesThenTheLives) {
+  level->livesLeft = 2;
+  screen->object().setActive(true);
+  EXPECT_EQ(ads->names(), std::vector<std::string>{"PlayerDeath"});
+  EXPECT_EQ(screen->container->node().childCount(), 3u);
+  EXPECT_EQ(screen->poolCount, 3);
+  EXPECT_EQ(shownIcons(), 3u);
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "DEATH: Count is 3   True"));
+  screen->countLives(false);
+  EXPECT_EQ(shownIcons(), 2u);
+  EXPECT_FALSE(screen->container->node().child(2)->object().activeSelf());
+  level->livesLeft = 0;
+  screen->countLives(false);
+  EXPECT_EQ(shownIcons(), 0u);
+  EXPECT_EQ(screen->container->node().childCount(), 3u) << "the pool never shrinks";
+}
+
+TEST_F(DeathScreenTest, ContinueOrGameOver) {
+  int cont = 0, over = 0;
+  screen->onContinue.addListener([&] { ++cont; });
+  screen->onGameOver.addListener([&] { ++over; });
+  level->livesLeft = 1;
+  screen->areWeOutOfLives();
+  EXPECT_EQ(cont, 1);
+  EXPECT_TRUE(ads->names().empty());
+  level->livesLeft = 0;
+  screen->areWeOutOfLives();
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(ads->names(), std::vector<std::string>{"OpenLose"});
+}
+
+}  // namespace
+}  // namespace kelto
