@@ -20,8 +20,10 @@ void KeltoAfterImageGenerator::onUpdate() {
   if (!emitting) return;
   // The test and the countdown fall in different frames, so the gap between
   // images is the interval plus up to one frame.
-  if (timeToEmit.x <= 0) emit();
-  else timeToEmit.x -= world().clock().deltaTime();
+  if (timeToEmit.x <= 0)
+    emit();
+  else
+    timeToEmit.x -= world().clock().deltaTime();
 }
 
 void KeltoAfterImageGenerator::dress(SpriteRenderer& image) const {

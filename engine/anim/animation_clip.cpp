@@ -53,11 +53,16 @@ Keyframe readKey(const YAML::Node& k) {
   for (auto it = k.begin(); it != k.end(); ++it) {
     YAML::Node kn = it->first, vn = it->second;
     std::string name = kn.as<std::string>();
-    if (name == "time") key.time = readFloat(vn, "time");
-    else if (name == "value") key.value = readFloat(vn, "value");
-    else if (name == "inTangent") key.inTangent = readFloat(vn, "inTangent");
-    else if (name == "outTangent") key.outTangent = readFloat(vn, "outTangent");
-    else fail(kn, "unknown key field \"" + name + "\"");
+    if (name == "time")
+      key.time = readFloat(vn, "time");
+    else if (name == "value")
+      key.value = readFloat(vn, "value");
+    else if (name == "inTangent")
+      key.inTangent = readFloat(vn, "inTangent");
+    else if (name == "outTangent")
+      key.outTangent = readFloat(vn, "outTangent");
+    else
+      fail(kn, "unknown key field \"" + name + "\"");
   }
   return key;
 }
@@ -99,8 +104,10 @@ ClipCurve readCurve(const YAML::Node& c) {
   curve.curve.sortKeys();
   // Activation switches, it never fades: step unless the file asks otherwise.
   if (interpolation.empty() && curve.activation) interpolation = "step";
-  if (interpolation == "linear") curve.curve.makeLinear();
-  else if (interpolation == "step") curve.curve.makeStepped();
+  if (interpolation == "linear")
+    curve.curve.makeLinear();
+  else if (interpolation == "step")
+    curve.curve.makeStepped();
   return curve;
 }
 

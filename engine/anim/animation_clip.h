@@ -28,7 +28,7 @@ struct ClipCurve {
   bool activation = false;
   std::string component;  // registered type name, or "Node"
   std::string field;
-  std::string member;     // "", "x", "y", "z", "r", "g", "b", "a"
+  std::string member;  // "", "x", "y", "z", "r", "g", "b", "a"
   AnimationCurve curve;
 };
 

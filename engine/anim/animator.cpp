@@ -59,7 +59,7 @@ void Animator::setParam(std::string_view name, AnimatorParamType type, float val
   syncController();
   if (Param* p = findParam(name)) {
     // An int parameter set as a float keeps whole numbers only, as an int would.
-    p->value = p->type == AnimatorParamType::Bool ? (value != 0 ? 1.0f : 0.0f)
+    p->value = p->type == AnimatorParamType::Bool  ? (value != 0 ? 1.0f : 0.0f)
                : p->type == AnimatorParamType::Int ? std::trunc(value)
                                                    : value;
     return;
@@ -70,7 +70,9 @@ void Animator::setParam(std::string_view name, AnimatorParamType type, float val
   params_.push_back({std::string(name), type, value});
 }
 
-void Animator::setBool(std::string_view name, bool value) { setParam(name, AnimatorParamType::Bool, value ? 1.0f : 0.0f); }
+void Animator::setBool(std::string_view name, bool value) {
+  setParam(name, AnimatorParamType::Bool, value ? 1.0f : 0.0f);
+}
 void Animator::setInt(std::string_view name, int32_t value) {
   setParam(name, AnimatorParamType::Int, static_cast<float>(value));
 }
@@ -167,12 +169,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
     float v = p ? p->value : 0.0f;
     bool ok = false;
     switch (c.op) {
-      case ConditionOp::IsTrue: ok = v != 0; break;
-      case ConditionOp::IsFalse: ok = v == 0; break;
-      case ConditionOp::Greater: ok = v > c.value; break;
-      case ConditionOp::Less: ok = v < c.value; break;
-      case ConditionOp::Equals: ok = v == c.value; break;
-      case ConditionOp::NotEquals: ok = v != c.value; break;
+      case ConditionOp::IsTrue:
+        ok = v != 0;
+        break;
+      case ConditionOp::IsFalse:
+        ok = v == 0;
+        break;
+      case ConditionOp::Greater:
+        ok = v > c.value;
+        break;
+      case ConditionOp::Less:
+        ok = v < c.value;
+        break;
+      case ConditionOp::Equals:
+        ok = v == c.value;
+        break;
+      case ConditionOp::NotEquals:
+        ok = v != c.value;
+        break;
     }
     if (!ok) return false;
   }

@@ -88,16 +88,23 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
           AnimatorParameter param;
           bool typed = false;
           eachEntry(p, "a parameter", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
-            if (f == "name") param.name = readString(fv, "name");
+            if (f == "name")
+              param.name = readString(fv, "name");
             else if (f == "type") {
               std::string t = readString(fv, "type");
-              if (t == "bool") param.type = AnimatorParamType::Bool;
-              else if (t == "int") param.type = AnimatorParamType::Int;
-              else if (t == "float") param.type = AnimatorParamType::Float;
-              else fail(fv, "a parameter's type is bool, int or float, not \"" + t + "\"");
+              if (t == "bool")
+                param.type = AnimatorParamType::Bool;
+              else if (t == "int")
+                param.type = AnimatorParamType::Int;
+              else if (t == "float")
+                param.type = AnimatorParamType::Float;
+              else
+                fail(fv, "a parameter's type is bool, int or float, not \"" + t + "\"");
               typed = true;
-            } else if (f == "default") param.defaultValue = readNumber(fv, "default");
-            else fail(fk, "unknown parameter field \"" + f + "\"");
+            } else if (f == "default")
+              param.defaultValue = readNumber(fv, "default");
+            else
+              fail(fk, "unknown parameter field \"" + f + "\"");
           });
           if (param.name.empty() || !typed) fail(p, "a parameter needs a name and a type");
           if (c->findParameter(param.name) >= 0) fail(p, "the parameter \"" + param.name + "\" is declared twice");
@@ -108,15 +115,18 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         for (YAML::Node s : v) {
           AnimatorStateInfo st;
           eachEntry(s, "a state", [&](const std::string& f, const YAML::Node& fk, const YAML::Node& fv) {
-            if (f == "name") st.name = readString(fv, "name");
-            else if (f == "speed") st.speed = readNumber(fv, "speed");
+            if (f == "name")
+              st.name = readString(fv, "name");
+            else if (f == "speed")
+              st.speed = readNumber(fv, "speed");
             else if (f == "clip") {
               std::string path = readString(fv, "clip");
               if (resources) {
                 st.clip = resources->load<AnimationClip>(path);
                 if (!st.clip) fail(fv, "missing clip \"" + path + "\"");
               }
-            } else fail(fk, "unknown state field \"" + f + "\"");
+            } else
+              fail(fk, "unknown state field \"" + f + "\"");
           });
           if (st.name.empty()) fail(s, "a state needs a name");
           if (c->findState(st.name) >= 0) fail(s, "the state \"" + st.name + "\" is declared twice");
@@ -146,8 +156,12 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
             std::string name = readString(fv, f.c_str());
             int idx = (f == "from" && name == "any") ? -1 : c->findState(name);
             if (idx < 0 && !(f == "from" && name == "any")) fail(fv, "no state \"" + name + "\"");
-            if (f == "from") tr.from = idx;
-            else { tr.to = idx; haveTo = true; }
+            if (f == "from")
+              tr.from = idx;
+            else {
+              tr.to = idx;
+              haveTo = true;
+            }
           } else if (f == "exitTime") {
             tr.exitTime = readNumber(fv, "exitTime");
           } else if (f == "conditions") {
@@ -166,21 +180,30 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
                 } else if (g == "value") {
                   cond.value = readNumber(gv, "value");
                   haveValue = true;
-                } else fail(gk, "unknown condition field \"" + g + "\"");
+                } else
+                  fail(gk, "unknown condition field \"" + g + "\"");
               });
               if (cond.param < 0) fail(cn, "a condition needs a param");
-              if (op == "isTrue") cond.op = ConditionOp::IsTrue;
-              else if (op == "isFalse") cond.op = ConditionOp::IsFalse;
-              else if (op == "greater") cond.op = ConditionOp::Greater;
-              else if (op == "less") cond.op = ConditionOp::Less;
-              else if (op == "equals") cond.op = ConditionOp::Equals;
-              else if (op == "notEquals") cond.op = ConditionOp::NotEquals;
-              else fail(cn, "a condition's op is isTrue, isFalse, greater, less, equals or notEquals, not \"" + op + "\"");
+              if (op == "isTrue")
+                cond.op = ConditionOp::IsTrue;
+              else if (op == "isFalse")
+                cond.op = ConditionOp::IsFalse;
+              else if (op == "greater")
+                cond.op = ConditionOp::Greater;
+              else if (op == "less")
+                cond.op = ConditionOp::Less;
+              else if (op == "equals")
+                cond.op = ConditionOp::Equals;
+              else if (op == "notEquals")
+                cond.op = ConditionOp::NotEquals;
+              else
+                fail(cn, "a condition's op is isTrue, isFalse, greater, less, equals or notEquals, not \"" + op + "\"");
               bool needsValue = cond.op != ConditionOp::IsTrue && cond.op != ConditionOp::IsFalse;
               if (needsValue && !haveValue) fail(cn, "the op \"" + op + "\" needs a value");
               tr.conditions.push_back(cond);
             }
-          } else fail(fk, "unknown transition field \"" + f + "\"");
+          } else
+            fail(fk, "unknown transition field \"" + f + "\"");
         });
         if (!haveTo) fail(t, "a transition needs a target state (to)");
         c->transitions.push_back(std::move(tr));

@@ -50,8 +50,10 @@ ClipState* ClipAnimation::state(std::string_view name) {
 bool ClipAnimation::play(std::string name) {
   auto& all = states();
   ClipState* target = nullptr;
-  if (name.empty()) target = all.empty() ? nullptr : &all.front();
-  else target = state(name);
+  if (name.empty())
+    target = all.empty() ? nullptr : &all.front();
+  else
+    target = state(name);
   if (!target) {
     world().log().warningf("ClipAnimation on \"{}\": no clip \"{}\" to play", object().path(), name);
     return false;

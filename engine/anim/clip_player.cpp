@@ -23,11 +23,16 @@ bool parseArg(const ClipEvent& e, ArgKind kind, OpArg& out) {
   const std::string& s = e.arg;
   try {
     switch (kind) {
-      case ArgKind::None: out = std::monostate{}; return true;
+      case ArgKind::None:
+        out = std::monostate{};
+        return true;
       case ArgKind::Bool:
-        if (s == "true" || s == "1") out = true;
-        else if (s == "false" || s == "0") out = false;
-        else return false;
+        if (s == "true" || s == "1")
+          out = true;
+        else if (s == "false" || s == "0")
+          out = false;
+        else
+          return false;
         return true;
       case ArgKind::Int: {
         size_t used = 0;
@@ -43,8 +48,11 @@ bool parseArg(const ClipEvent& e, ArgKind kind, OpArg& out) {
         out = v;
         return true;
       }
-      case ArgKind::String: out = s; return true;
-      case ArgKind::Reference: return false;
+      case ArgKind::String:
+        out = s;
+        return true;
+      case ArgKind::Reference:
+        return false;
     }
   } catch (const std::logic_error&) {
     return false;
@@ -59,7 +67,8 @@ ClipPlayer::ClipPlayer(std::shared_ptr<AnimationClip> clip, SceneObject& owner)
 
 void ClipPlayer::warn(const ClipCurve& c, const std::string& why) {
   if (SceneObject* o = owner_.get())
-    o->world().log().warningf("Animation on \"{}\": clip \"{}\" curve \"{}\": {}", o->path(), clip_->path(), c.path, why);
+    o->world().log().warningf("Animation on \"{}\": clip \"{}\" curve \"{}\": {}", o->path(), clip_->path(), c.path,
+                              why);
 }
 
 void ClipPlayer::resolve() {
@@ -81,9 +90,12 @@ void ClipPlayer::resolve() {
     if (c.activation) {
       b.target = Target::Activation;
     } else if (c.component == "Node") {
-      if (c.field == "localPosition") b.target = Target::NodePosition;
-      else if (c.field == "localScale") b.target = Target::NodeScale;
-      else if (c.field == "localEulerAngles") b.target = Target::NodeEuler;
+      if (c.field == "localPosition")
+        b.target = Target::NodePosition;
+      else if (c.field == "localScale")
+        b.target = Target::NodeScale;
+      else if (c.field == "localEulerAngles")
+        b.target = Target::NodeEuler;
       if (b.target == Target::None || b.axis < 0 || b.axis > 2) {
         warn(c, "Node curves drive localPosition, localScale or localEulerAngles with .x, .y or .z");
         continue;
@@ -107,12 +119,22 @@ void ClipPlayer::resolve() {
       FieldKind k = f->type->kind;
       bool wantsMember = b.axis >= 0;
       bool ok = false;
-      if (!wantsMember && k == FieldKind::Float) { b.target = Target::Float; ok = true; }
-      else if (!wantsMember && k == FieldKind::Int) { b.target = Target::Int; ok = true; }
-      else if (!wantsMember && k == FieldKind::Bool) { b.target = Target::Bool; ok = true; }
-      else if (wantsMember && k == FieldKind::Vec2 && (c.member == "x" || c.member == "y")) ok = true;
-      else if (wantsMember && k == FieldKind::Vec3 && (c.member == "x" || c.member == "y" || c.member == "z")) ok = true;
-      else if (wantsMember && k == FieldKind::Rgba && (c.member == "r" || c.member == "g" || c.member == "b" || c.member == "a")) ok = true;
+      if (!wantsMember && k == FieldKind::Float) {
+        b.target = Target::Float;
+        ok = true;
+      } else if (!wantsMember && k == FieldKind::Int) {
+        b.target = Target::Int;
+        ok = true;
+      } else if (!wantsMember && k == FieldKind::Bool) {
+        b.target = Target::Bool;
+        ok = true;
+      } else if (wantsMember && k == FieldKind::Vec2 && (c.member == "x" || c.member == "y"))
+        ok = true;
+      else if (wantsMember && k == FieldKind::Vec3 && (c.member == "x" || c.member == "y" || c.member == "z"))
+        ok = true;
+      else if (wantsMember && k == FieldKind::Rgba &&
+               (c.member == "r" || c.member == "g" || c.member == "b" || c.member == "a"))
+        ok = true;
       if (!ok) {
         warn(c, "the field \"" + c.field + "\" (" + f->type->describe() + ") cannot be driven" +
                     (wantsMember ? " through ." + c.member : std::string()));
@@ -132,7 +154,8 @@ void ClipPlayer::sample(float t) {
   for (Binding& b : bindings_) {
     float v = b.curve->curve.evaluate(t);
     switch (b.target) {
-      case Target::None: break;
+      case Target::None:
+        break;
       case Target::Float:
         if (b.component) *static_cast<float*>(b.address) = v;
         break;
@@ -209,8 +232,8 @@ void ClipPlayer::fireEvents(double from, double to, bool loop) {
       }
       OpArg arg;
       if (op->arg != ArgKind::None && !parseArg(e, op->arg, arg)) {
-        world.log().warningf("Animation on \"{}\": clip \"{}\" event {}.{}: \"{}\" is not a {} argument",
-                             owner->path(), clip_->path(), e.component, e.op, e.arg, argKindName(op->arg));
+        world.log().warningf("Animation on \"{}\": clip \"{}\" event {}.{}: \"{}\" is not a {} argument", owner->path(),
+                             clip_->path(), e.component, e.op, e.arg, argKindName(op->arg));
         continue;
       }
       op->call(comp, arg);

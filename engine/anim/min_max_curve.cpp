@@ -16,10 +16,14 @@ KELTO_RECORD(MinMaxCurve) {
 
 float MinMaxCurve::evaluate(float t, float k) const {
   switch (mode) {
-    case MinMaxMode::Constant: return constantMax;
-    case MinMaxMode::Curve: return curveMax.evaluate(t) * curveMultiplier;
-    case MinMaxMode::TwoCurves: return lerp(curveMin.evaluate(t), curveMax.evaluate(t), k) * curveMultiplier;
-    case MinMaxMode::TwoConstants: return lerp(constantMin, constantMax, k);
+    case MinMaxMode::Constant:
+      return constantMax;
+    case MinMaxMode::Curve:
+      return curveMax.evaluate(t) * curveMultiplier;
+    case MinMaxMode::TwoCurves:
+      return lerp(curveMin.evaluate(t), curveMax.evaluate(t), k) * curveMultiplier;
+    case MinMaxMode::TwoConstants:
+      return lerp(constantMin, constantMax, k);
   }
   // A mode number outside the four (hand-edited scene data) reads as the constant.
   return constantMax;

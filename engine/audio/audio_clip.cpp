@@ -49,29 +49,30 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& bytes, std::str
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buf, &len)) {
     error = SDL_GetError();
     return nullptr;
   }
-  if (spec.channels < 1 || spec.channels > 2 || spec.freq <= 0) {
+  if (wavFormat.channels < 1 || wavFormat.channels > 2 || wavFormat.freq <= 0) {
     SDL_FreeWAV(buf);
     error = "only mono and stereo sounds are played";
     return nullptr;
   }
   // Whatever the file stores (8-bit, 16-bit, float, ADPCM), keep 16-bit samples.
   SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+  int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                                wavFormat.channels, wavFormat.freq);
   if (built < 0) {
     SDL_FreeWAV(buf);
     error = SDL_GetError();
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
-  clip->sampleRate = spec.freq;
-  clip->channels = spec.channels;
+  clip->sampleRate = wavFormat.freq;
+  clip->channels = wavFormat.channels;
   if (built == 0) {
     clip->samples.resize(len / 2);
     std::memcpy(clip->samples.data(), buf, clip->samples.size() * 2);

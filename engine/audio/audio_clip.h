@@ -21,7 +21,9 @@ class AudioClip : public Resource {
   std::vector<int16_t> samples;
 
   size_t frameCount() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-  float length() const { return sampleRate > 0 ? static_cast<float>(frameCount()) / static_cast<float>(sampleRate) : 0.0f; }
+  float length() const {
+    return sampleRate > 0 ? static_cast<float>(frameCount()) / static_cast<float>(sampleRate) : 0.0f;
+  }
 
   // Decoders; null with `error` set when the bytes are not a sound they read.
   static std::shared_ptr<AudioClip> fromWav(const std::string& bytes, std::string& error);

@@ -84,8 +84,8 @@ float AudioSource::time() const {
 size_t AudioSource::oneShotsPlaying() const {
   auto* a = world().service<Audio>();
   if (!a) return 0;
-  return static_cast<size_t>(
-      std::count_if(oneShots_.begin(), oneShots_.end(), [a](const OneShot& s) { return a->backend().playing(s.voice); }));
+  return static_cast<size_t>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                           [a](const OneShot& s) { return a->backend().playing(s.voice); }));
 }
 
 void AudioSource::sync() {

@@ -41,8 +41,10 @@ class HeadlessAudioBackend : public AudioBackend {
       // Playback moves in whole samples: within half a sample of the end is the end
       // (frame deltas summed in floating point land a hair short of it otherwise).
       double halfSample = 0.5 / v.clip->sampleRate;
-      if (!v.loop && v.time + halfSample >= v.clip->length()) it = voices_.erase(it);
-      else ++it;
+      if (!v.loop && v.time + halfSample >= v.clip->length())
+        it = voices_.erase(it);
+      else
+        ++it;
     }
   }
   size_t voiceCount() const override { return voices_.size(); }

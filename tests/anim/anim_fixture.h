@@ -26,7 +26,8 @@ struct AnimProbe : Component {
   void add(int32_t n) { added += n; }
 };
 
-inline std::shared_ptr<AnimationClip> clipFrom(const std::string& yaml, Log& log, const std::string& path = "Anim/test") {
+inline std::shared_ptr<AnimationClip> clipFrom(const std::string& yaml, Log& log,
+                                               const std::string& path = "Anim/test") {
   auto c = AnimationClip::parse(yaml, path + ".yaml", log);
   if (c) {
     c->setPath(path);

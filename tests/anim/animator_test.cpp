@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
@@ -180,11 +180,13 @@ TEST_F(AnimatorTest, BadControllerFilesNameTheLine) {
   const Case cases[] = {
       {"states: []\n", "Anim/bad.animator.yaml:1: a controller needs at least one state"},
       {"states:\n  - {name: A, clip: Anim/none}\n", "Anim/bad.animator.yaml:2: missing clip \"Anim/none\""},
-      {"parameters:\n  - {name: P, type: string}\nstates: [{name: A}]\n", "Anim/bad.animator.yaml:2: a parameter's type"},
+      {"parameters:\n  - {name: P, type: string}\nstates: [{name: A}]\n",
+       "Anim/bad.animator.yaml:2: a parameter's type"},
       {"states: [{name: A}]\ntransitions:\n  - {from: A, to: B}\n", "Anim/bad.animator.yaml:3: no state \"B\""},
       {"states: [{name: A}]\ntransitions:\n  - to: A\n    conditions: [{param: Q}]\n",
        "Anim/bad.animator.yaml:4: no parameter \"Q\""},
-      {"parameters: [{name: P, type: int}]\nstates: [{name: A}]\ntransitions:\n  - to: A\n    conditions: [{param: P, op: greater}]\n",
+      {"parameters: [{name: P, type: int}]\nstates: [{name: A}]\ntransitions:\n  - to: A\n    conditions: [{param: P, "
+       "op: greater}]\n",
        "Anim/bad.animator.yaml:5: the op \"greater\" needs a value"},
       {"states: [{name: A}, {name: A}]\n", "Anim/bad.animator.yaml:1: the state \"A\" is declared twice"},
       {"states: [{name: A}]\ndefaultState: Z\n", "Anim/bad.animator.yaml:2: no state \"Z\""},

@@ -56,9 +56,9 @@ TEST_F(ClipAnimationTest, DrivesAFieldWithSpeedAndWrap) {
     bool playing;
   };
   const Case cases[] = {
-      {"once", 1, 5, 0.5f, true},   {"once", 1, 10, 1.0f, false}, {"once", 1, 15, 1.0f, false},
-      {"once", 2, 3, 0.6f, true},   {"once", 0.5f, 10, 0.5f, true}, {"loop", 1, 12, 0.2f, true},
-      {"loop", 2, 7, 0.4f, true},   {"clamp", 1, 15, 1.0f, true},   {"clamp", 2, 4, 0.8f, true},
+      {"once", 1, 5, 0.5f, true}, {"once", 1, 10, 1.0f, false},   {"once", 1, 15, 1.0f, false},
+      {"once", 2, 3, 0.6f, true}, {"once", 0.5f, 10, 0.5f, true}, {"loop", 1, 12, 0.2f, true},
+      {"loop", 2, 7, 0.4f, true}, {"clamp", 1, 15, 1.0f, true},   {"clamp", 2, 4, 0.8f, true},
   };
   for (const Case& c : cases) {
     test::TestWorld w;
@@ -240,7 +240,8 @@ TEST(AnimationClipFile, BadFilesNameTheLine) {
 
 TEST(AnimationClipFile, LengthDefaultsToTheLastKeyOrEvent) {
   test::TestWorld w;
-  auto a = clipFrom("curves:\n  - {path: \"C:T.f\", keys: [[0, 0], [2.5, 1]]}\nevents:\n  - {time: 1, call: T.o}\n", w->log());
+  auto a = clipFrom("curves:\n  - {path: \"C:T.f\", keys: [[0, 0], [2.5, 1]]}\nevents:\n  - {time: 1, call: T.o}\n",
+                    w->log());
   ASSERT_NE(a, nullptr);
   EXPECT_FLOAT_EQ(a->length, 2.5f);
   auto b = clipFrom("events:\n  - {time: 3, call: T.o}\n", w->log());

@@ -21,9 +21,9 @@ TEST(AnimationCurve, ClampsOutsideTheKeysAndInterpolatesBetween) {
     float t, expected;
   };
   const Case cases[] = {
-      {&straight, -5, 0},    {&straight, 0, 0},     {&straight, 0.25f, 0.5f}, {&straight, 0.5f, 1},
-      {&straight, 1, 2},     {&straight, 7, 2},     {&ease, 0, 0},            {&ease, 1.5f, 0.15625f},
-      {&ease, 2, 0.5f},      {&ease, 2.5f, 0.84375f}, {&ease, 3, 1},          {&ease, 100, 1},
+      {&straight, -5, 0}, {&straight, 0, 0}, {&straight, 0.25f, 0.5f}, {&straight, 0.5f, 1}, {&straight, 1, 2},
+      {&straight, 7, 2},  {&ease, 0, 0},     {&ease, 1.5f, 0.15625f},  {&ease, 2, 0.5f},     {&ease, 2.5f, 0.84375f},
+      {&ease, 3, 1},      {&ease, 100, 1},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.curve->evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
 }
@@ -66,13 +66,13 @@ TEST(AnimationCurve, KeysAreARegisteredRecord) {
 }
 
 TEST(MinMaxCurve, EachModeEvaluatesAsDescribed) {
-  AnimationCurve lo = AnimationCurve::linear(0, 0, 1, 1);   // t
-  AnimationCurve hi = AnimationCurve::linear(0, 2, 1, 4);   // 2 + 2t
+  AnimationCurve lo = AnimationCurve::linear(0, 0, 1, 1);  // t
+  AnimationCurve hi = AnimationCurve::linear(0, 2, 1, 4);  // 2 + 2t
   MinMaxCurve constant = MinMaxCurve::constant(7);
-  constant.constantMin = -100;  // ignored by the one-constant mode
-  constant.curveMultiplier = 9; // and so is the multiplier
+  constant.constantMin = -100;   // ignored by the one-constant mode
+  constant.curveMultiplier = 9;  // and so is the multiplier
   MinMaxCurve curve = MinMaxCurve::curve(hi, 0.5f);
-  curve.curveMin = lo;          // the lower curve is not used by the one-curve mode
+  curve.curveMin = lo;  // the lower curve is not used by the one-curve mode
   MinMaxCurve two = MinMaxCurve::twoCurves(lo, hi, 2);
   MinMaxCurve consts = MinMaxCurve::twoConstants(-0.2f, 0.3f);
   consts.curveMultiplier = 10;  // constants are not multiplied
@@ -82,11 +82,11 @@ TEST(MinMaxCurve, EachModeEvaluatesAsDescribed) {
     float t, k, expected;
   };
   const Case cases[] = {
-      {"constant k0", &constant, 0.5f, 0, 7},       {"constant k1", &constant, 0.5f, 1, 7},
-      {"curve k0", &curve, 0.5f, 0, 1.5f},          {"curve k1", &curve, 0.5f, 1, 1.5f},
-      {"two curves k0", &two, 0.5f, 0, 1},          {"two curves k1", &two, 0.5f, 1, 6},
-      {"two curves k.5", &two, 0.5f, 0.5f, 3.5f},   {"two curves past end", &two, 3, 1, 8},
-      {"two consts k0", &consts, 3, 0, -0.2f},      {"two consts k1", &consts, 3, 1, 0.3f},
+      {"constant k0", &constant, 0.5f, 0, 7},        {"constant k1", &constant, 0.5f, 1, 7},
+      {"curve k0", &curve, 0.5f, 0, 1.5f},           {"curve k1", &curve, 0.5f, 1, 1.5f},
+      {"two curves k0", &two, 0.5f, 0, 1},           {"two curves k1", &two, 0.5f, 1, 6},
+      {"two curves k.5", &two, 0.5f, 0.5f, 3.5f},    {"two curves past end", &two, 3, 1, 8},
+      {"two consts k0", &consts, 3, 0, -0.2f},       {"two consts k1", &consts, 3, 1, 0.3f},
       {"two consts k clamped", &consts, 0, 2, 0.3f},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.c->evaluate(c.t, c.k), c.expected, 1e-5f) << c.name;

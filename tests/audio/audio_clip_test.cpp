@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/store/resources.h"
@@ -31,8 +31,10 @@ std::string wav(int rate, int channels, int bits, int frames, uint16_t format = 
   int bytesPer = bits / 8;
   for (int f = 0; f < frames; ++f)
     for (int c = 0; c < channels; ++c) {
-      if (bits == 8) data.push_back(static_cast<char>(128 + (f % 64)));
-      else if (bits == 16) put16(data, static_cast<uint16_t>(static_cast<int16_t>(f * 100)));
+      if (bits == 8)
+        data.push_back(static_cast<char>(128 + (f % 64)));
+      else if (bits == 16)
+        put16(data, static_cast<uint16_t>(static_cast<int16_t>(f * 100)));
       else if (bits == 32) {
         float v = 0.5f;
         uint32_t u;
@@ -160,10 +162,14 @@ TEST(ShippedAudio, EverySoundOfTheGameLoads) {
   test::TestWorld tw;
   Resources res(KELTO_SHIPPED_ASSETS, tw->log());
   const char* paths[] = {
-      "Audio/Footsteps/stone_1", "Audio/Footsteps/grass_2", "Audio/Footsteps/metal_1", "Audio/shard_pickup",
-      "Audio/streak_1",          "Audio/streak_2",          "Audio/streak_3",          "Audio/run_on",
-      "Audio/run_off",           "Audio/death",             "Audio/extra_life",        "Audio/ui_adjust",
-      "Audio/ui_apply",          "Audio/ui_error",          "Audio/Music/calm",        "Audio/Music/chase",
+      "Audio/Footsteps/stone_1", "Audio/Footsteps/grass_2",
+      "Audio/Footsteps/metal_1", "Audio/shard_pickup",
+      "Audio/streak_1",          "Audio/streak_2",
+      "Audio/streak_3",          "Audio/run_on",
+      "Audio/run_off",           "Audio/death",
+      "Audio/extra_life",        "Audio/ui_adjust",
+      "Audio/ui_apply",          "Audio/ui_error",
+      "Audio/Music/calm",        "Audio/Music/chase",
   };
   for (const char* p : paths) {
     auto clip = res.load<AudioClip>(p);

@@ -29,9 +29,9 @@ TEST_F(AudioSourceTest, HeadlessPlayStateFollowsTheClipLength) {
     bool playing;
   };
   const Case cases[] = {
-      {0.5f, false, 0, true}, {0.5f, false, 4, true},  {0.5f, false, 5, false}, {0.5f, false, 9, false},
-      {0.5f, true, 5, true},  {0.5f, true, 50, true},  {1.0f, false, 9, true},  {1.0f, false, 10, false},
-      {0.0f, false, 0, false},
+      {0.5f, false, 0, true},  {0.5f, false, 4, true},   {0.5f, false, 5, false},
+      {0.5f, false, 9, false}, {0.5f, true, 5, true},    {0.5f, true, 50, true},
+      {1.0f, false, 9, true},  {1.0f, false, 10, false}, {0.0f, false, 0, false},
   };
   for (const Case& c : cases) {
     test::TestWorld w;

@@ -59,9 +59,9 @@ TEST_F(CameraRigTest, FollowsWithDistanceDependentSpeed) {
     Vec3 rigAfter;
   };
   const Case cases[] = {
-      {{10, 0, 0}, 0.1f, {0.9f, 0, 0}},     // 9 units/s
-      {{0, 3, 0}, 0.1f, {0, 0.4f, 0}},      // 4 units/s
-      {{0.01f, 0, 0}, 0.1f, {0.01f, 0, 0}}, // closer than a step: lands on it
+      {{10, 0, 0}, 0.1f, {0.9f, 0, 0}},      // 9 units/s
+      {{0, 3, 0}, 0.1f, {0, 0.4f, 0}},       // 4 units/s
+      {{0.01f, 0, 0}, 0.1f, {0.01f, 0, 0}},  // closer than a step: lands on it
       {{0, 0, -10}, 0.05f, {0, 0, -0.45f}},
   };
   for (const Case& c : cases) {

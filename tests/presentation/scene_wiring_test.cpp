@@ -44,7 +44,8 @@ objects:
           curveMultiplier: 2
           curveMin: {keys: [{time: 0, value: 0, inTangent: 1, outTangent: 1}, {time: 1, value: 1, inTangent: 1, outTangent: 1}]}
           curveMax: {keys: [{time: 0, value: 1}]}
-)", "shake.yaml");
+)",
+                         "shake.yaml");
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front().message);
   w.step(1, 0.1f);
   ASSERT_TRUE(KeltoCamShakerClip::clips.has_value());
@@ -75,7 +76,8 @@ objects:
         targetSequence: Walker
         animation: Walker
         animTime: 0.5
-)", "walker.yaml");
+)",
+                         "walker.yaml");
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front().message);
   SceneObject* walker = w->findActiveObject("Walker");
   ASSERT_NE(walker, nullptr);

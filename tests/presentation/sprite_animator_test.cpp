@@ -44,11 +44,20 @@ TEST_F(SpriteAnimatorTest, ChoosesThePicture) {
     float storedBack;
   };
   const Case cases[] = {
-      {false, 0.5f, 2, 0.5f},   {false, 1.0f, 3, 0.999f}, {false, -0.2f, 0, 0.0f}, {false, 0.0f, 0, 0.0f},
-      {false, 0.25f, 1, 0.25f}, {false, 0.999f, 3, 0.999f}, {false, 7.0f, 3, 0.999f},
-      {true, 2.7f, 2, 2.7f},    {true, 0.0f, 0, 0.0f},    {true, 3.99f, 3, 3.99f},
+      {false, 0.5f, 2, 0.5f},
+      {false, 1.0f, 3, 0.999f},
+      {false, -0.2f, 0, 0.0f},
+      {false, 0.0f, 0, 0.0f},
+      {false, 0.25f, 1, 0.25f},
+      {false, 0.999f, 3, 0.999f},
+      {false, 7.0f, 3, 0.999f},
+      {true, 2.7f, 2, 2.7f},
+      {true, 0.0f, 0, 0.0f},
+      {true, 3.99f, 3, 3.99f},
       // Out of range in index mode: the nearest end of the sequence.
-      {true, 4.0f, 3, 4.0f},    {true, 9.5f, 3, 9.5f},    {true, -0.5f, 0, -0.5f},
+      {true, 4.0f, 3, 4.0f},
+      {true, 9.5f, 3, 9.5f},
+      {true, -0.5f, 0, -0.5f},
   };
   for (const Case& c : cases) {
     anim->indexNotPerc = c.indexMode;
@@ -83,12 +92,10 @@ TEST_F(SpriteAnimatorTest, DrawingOrderFollowsTheAnimatorsNode) {
     int32_t order;
   };
   const Case cases[] = {
-      {0.5f, 1.03f, 2, -50},
-      {0, 0.15625f, 0, -2},       // z * 16 = 2.5 rounds to the even 2
-      {0.0234375f, 0, 0, -2},     // y * 64 = 1.5 rounds to the even 2
-      {0, 0.21875f, 0, -4},       // 3.5 rounds to 4
-      {-1, -2, 0, 96},
-      {0, 0, -3, 3},
+      {0.5f, 1.03f, 2, -50},  {0, 0.15625f, 0, -2},  // z * 16 = 2.5 rounds to the even 2
+      {0.0234375f, 0, 0, -2},                        // y * 64 = 1.5 rounds to the even 2
+      {0, 0.21875f, 0, -4},                          // 3.5 rounds to 4
+      {-1, -2, 0, 96},        {0, 0, -3, 3},
   };
   for (const Case& c : cases) {
     anim->node().setPosition({5, c.y, c.z});
