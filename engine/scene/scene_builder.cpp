@@ -39,6 +39,15 @@ bool SceneBuilder::spend(const std::string& file, const YAML::Node& at) {
   return budget_ < kMaxNodes;
 }
 
+bool SceneBuilder::commented(const Scope& scope, const YAML::Node& key, const YAML::Node& value) {
+  if (!value.IsNull() || !scope.text) return false;
+  std::string word = commentAfterKey(*scope.text, key);
+  if (word.empty()) return false;
+  error(scope.file, key,
+        "the value of '" + scalarOf(key) + "' is empty: YAML reads " + word + " as a comment; quote it: \"" + word + "\"");
+  return true;
+}
+
 // ------------------------------------------------------------------ files
 
 void SceneBuilder::readScene(const SceneDocument& doc) {
@@ -46,6 +55,7 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
   if (!doc.ok()) return;
   auto scope = std::make_unique<Scope>();
   scope->file = doc.file;
+  scope->text = doc.text;
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
 
@@ -85,6 +95,7 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
 ObjSpec* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
   auto scope = std::make_unique<Scope>();
   scope->file = prefab.file();
+  scope->text = prefab.document().text;
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
   // The prefab is read as if it were a scene's only object, whose own
@@ -325,6 +336,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
   }
   auto scope = std::make_unique<Scope>();
   scope->file = doc.file;
+  scope->text = doc.text;
   scope->outer = &outer;
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
@@ -386,6 +398,7 @@ void SceneBuilder::applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, b
       error(file, kv.first, "unknown field '" + key + "' on " + c.type->name());
       continue;
     }
+    if (commented(scope, kv.first, kv.second)) continue;
     Ctx ctx{&c, {Step{f, 0}}, &scope, &file, 0};
     setValue(ctx, f->in(c.raw), *f->type, kv.second);
   }

@@ -91,6 +91,7 @@ struct ObjSpec {
 // prefab instance); ids are looked up outward as well.
 struct Scope {
   std::string file;
+  std::shared_ptr<const std::string> text;
   Scope* outer = nullptr;
   // First one of a name wins.
   std::unordered_map<std::string, ObjSpec*> roots;
@@ -129,6 +130,9 @@ class SceneBuilder {
   void error(const std::string& file, int line, std::string message);
   void error(const std::string& file, const YAML::Node& at, std::string message);
   bool spend(const std::string& file, const YAML::Node& at);
+  // An empty value whose line goes on with "#word": YAML took the intended
+  // "#id" for a comment. Reports it and returns true.
+  bool commented(const Scope& scope, const YAML::Node& key, const YAML::Node& value);
 
   std::unique_ptr<ObjSpec> readObject(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);
   std::unique_ptr<ObjSpec> readPrefabInstance(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);

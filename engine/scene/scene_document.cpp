@@ -25,6 +25,7 @@ int yamlLine(const YAML::Node& node, int fallback) {
 SceneDocument parseSceneText(const std::string& text, std::string file) {
   SceneDocument doc;
   doc.file = std::move(file);
+  doc.text = std::make_shared<const std::string>(text);
   try {
     doc.root = YAML::Load(text);
   } catch (const YAML::Exception& e) {

@@ -2,6 +2,7 @@
 // Parsing touches no World, so it may run on a background thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <yaml-cpp/yaml.h>
@@ -13,6 +14,8 @@ namespace kelto {
 struct SceneDocument {
   std::string file;  // as messages name it
   YAML::Node root;
+  // The source, for messages about what YAML dropped (comments).
+  std::shared_ptr<const std::string> text;
   SceneErrors errors;
   bool ok() const { return errors.empty(); }
 };

@@ -251,6 +251,7 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
           error(file, kv.first, "unknown field '" + key + "' in " + rt->name() + " ('" + pathText(ctx) + "')");
           continue;
         }
+        if (commented(*ctx.scope, kv.first, kv.second)) continue;
         Ctx sub{ctx.comp, ctx.path, ctx.scope, ctx.file, ctx.depth + 1};
         sub.path.push_back(Step{f, 0});
         setValue(sub, f->inRecord(addr), *f->type, kv.second);
@@ -316,7 +317,8 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
     for (const auto& kv : b) {
       std::string k = scalarOf(kv.first);
       // reset() rebinds; assigning a Node would overwrite the document.
-      if (k == "target") target.reset(kv.second);
+      if ((k == "target" || k == "arg") && commented(*ctx.scope, kv.first, kv.second)) bad = true;
+      else if (k == "target") target.reset(kv.second);
       else if (k == "op") op.reset(kv.second);
       else if (k == "arg") arg.reset(kv.second);
       else {
@@ -324,6 +326,7 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
         bad = true;
       }
     }
+    if (bad) continue;
     if (!op.IsDefined() || !op.IsScalar()) {
       error(file, b, "a binding needs op: Type.operation");
       continue;
@@ -349,7 +352,6 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
       error(file, op, "unknown operation '" + opName + "' on " + typeName + " (it has: " + opList(*type) + ")");
       continue;
     }
-    if (bad) continue;
     HookBinding hb;
     hb.op = info;
     hb.targetText = target.Scalar();

@@ -95,4 +95,20 @@ ObjSpec* childNamed(ObjSpec& s, const std::string& name) {
   return nullptr;
 }
 
+std::string commentAfterKey(const std::string& text, const YAML::Node& key) {
+  YAML::Mark m = key.Mark();
+  if (m.pos < 0 || static_cast<size_t>(m.pos) >= text.size() || !key.IsScalar()) return {};
+  size_t i = static_cast<size_t>(m.pos);
+  size_t eol = text.find('\n', i);
+  if (eol == std::string::npos) eol = text.size();
+  size_t colon = text.find(':', i + key.Scalar().size());
+  if (colon == std::string::npos || colon >= eol) return {};
+  size_t j = colon + 1;
+  while (j < eol && (text[j] == ' ' || text[j] == '\t')) ++j;
+  if (j == colon + 1 || j + 1 >= eol || text[j] != '#' || text[j + 1] == ' ' || text[j + 1] == '\r') return {};
+  size_t end = j + 1;
+  while (end < eol && text[end] != ' ' && text[end] != '\r' && text[end] != ',' && text[end] != '}') ++end;
+  return text.substr(j, end - j);
+}
+
 }  // namespace kelto::scene_detail

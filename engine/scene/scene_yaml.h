@@ -38,6 +38,10 @@ bool decodeColor(const YAML::Node& n, Rgba& out);
 // A list of layers, a mask, or all / none / defaultRaycast.
 bool decodeLayerSet(const YAML::Node& n, LayerSet& out);
 
+// When the line of `key` goes on, after the key's colon, with '#' and a
+// non-space (the way "#id" is written), that word; otherwise empty.
+std::string commentAfterKey(const std::string& text, const YAML::Node& key);
+
 // "A/B/C" as its names (empty names kept, so "A//B" finds nothing).
 std::vector<std::string> splitPath(const std::string& s);
 // The first child of that name, or null.

@@ -293,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"target_lacks_component.yaml", 6, "'Empty' has no ProbeTarget component"},
                       ErrorCase{"missing_prefab.yaml", 3, "missing prefab 'Prefabs/Nothing'"},
                       ErrorCase{"pass_in_plain_hook.yaml", 8, "is a plain EventHook"},
-                      ErrorCase{"unknown_key.yaml", 3, "unknown object key 'chidlren'"}),
+                      ErrorCase{"unknown_key.yaml", 3, "unknown object key 'chidlren'"},
+                      ErrorCase{"bare_hash.yaml", 7, "YAML reads #player as a comment"},
+                      ErrorCase{"bare_hash_target.yaml", 7, "YAML reads #lamp as a comment"}),
     [](const auto& info) {
       std::string n = info.param.file;
       return n.substr(0, n.find('.'));
