@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <random>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
@@ -36,9 +35,8 @@ void KeltoFSSystem::checkSurface() {
   if (m_surfaceTypes.empty()) return;
   const auto& sounds = m_surfaceTypes[static_cast<size_t>(surface)].soundEffects;
   if (sounds.empty()) return;
-  static thread_local std::mt19937 rng{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sounds.size() - 1);
-  if (AudioSource* s = source.get()) s->playOneShot(sounds[pick(rng)]);
+  if (AudioSource* s = source.get()) s->playOneShot(sounds[pick(rng_)]);
 }
 
 KELTO_RECORD_NAMED(KeltoFSSystem::surfaceTypes, "surfaceTypes", KeltoFSSystem_surfaceTypes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class KeltoFSSystem : public Script {
   void checkSurface();
   // The surface number a ground object's name carries (0 when it carries none).
   static int32_t surfaceNumberOf(const std::string& objectName);
+
+ private:
+  // Each walker draws its own steps, so a replayed run sounds the same.
+  std::minstd_rand rng_{20240611u};
 };
 
 }  // namespace kelto

@@ -73,7 +73,7 @@ TEST_F(FootstepTest, TheGroundBelowPicksTheSurfaceSounds) {
   ground("GrassAB", {10, 0, 0});
   ground("Lava99", {20, 0, 0});
   ground("Stone03", {30, 0, 0}, 5);  // not a ground layer
-  ground("Ceiling02", {0, 5, 0});    // above the walker: rays only go down
+  ground("Ceiling02", {10, 5, 0});   // above the walker: rays only go down
   EXPECT_EQ(stepOn({0, 1, 0}), 7);
   EXPECT_EQ(stepOn({10, 1, 0}), 0) << "two letters";
   EXPECT_EQ(stepOn({40, 1, 0}), 0) << "no ground below";
@@ -86,6 +86,7 @@ TEST_F(FootstepTest, StepsOverlapAndDrawFromTheSurfacesSounds) {
   ground("Grass02", {0, 0, 0});
   auto other = AudioClip::silence(0.3f);
   steps->m_surfaceTypes[2].soundEffects.push_back(other);
+  steps->node().setPosition({0, 1, 0});
   std::set<AudioClip*> heard;
   for (int i = 0; i < 64; ++i) {
     steps->checkSurface();
