@@ -6,6 +6,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/reflect/register.h"
+#include "engine/render/debug_draw.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/kelto_game_manager.h"
 #include "presentation/kelto_sprite_sequence.h"
@@ -77,6 +78,7 @@ void KeltoPursuerBehavior::goAggro(bool doAggro) {
 }
 
 bool KeltoPursuerBehavior::canSeePlayer() {
+  sight_ = {};
   KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
   KeltoEntity* self = user.get();
   if (!player || !self) return false;
@@ -88,21 +90,33 @@ bool KeltoPursuerBehavior::canSeePlayer() {
   Vec3 toPlayer = (to - from).normalized();
   if (angleBetween(facing, toPlayer) >= fieldOfView) return false;
   if ((to - from).sqrLength() >= viewDistance * viewDistance) return false;
-  if (!self->VerifyAutonavDestination(to)) return false;
-  Vec3 r;
-  self->VerifyAutonavDestination(to, r);
-  if (!countsAsZero(r)) targetPoint = r;
+  // The mesh test and the verification ask the same question of the same
+  // point: one query answers both.
+  std::optional<Vec3> onMesh = self->nearestMeshPoint(to);
+  if (!onMesh) return false;
+  if (self->debugLogging) world().log().warning(self->object().name() + "  Verification successful!");
+  if (!countsAsZero(*onMesh)) targetPoint = *onMesh;
+  sight_.seen = true;
+  sight_.playerOnMesh = *onMesh;
   return true;
 }
 
-void KeltoPursuerBehavior::chase() {
+void KeltoPursuerBehavior::chase(bool sightStillValid) {
   KeltoEntity& self = *user.get();
-  KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
-  Vec3 r;
-  if (player) self.VerifyAutonavDestination(player->node().position(), r);
-  if (canSeePlayer() && !countsAsZero(r)) viaPoint = r;
+  if (sightStillValid && !self.debugLogging) {
+    // Nothing has run since this step's sight test: the player, this enemy
+    // and the walls are where they were, so its answer still holds (and its
+    // update of targetPoint would write the same point again).
+    if (sight_.seen && !countsAsZero(sight_.playerOnMesh)) viaPoint = sight_.playerOnMesh;
+  } else {
+    KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
+    Vec3 r;
+    if (player) self.VerifyAutonavDestination(player->node().position(), r);
+    if (canSeePlayer() && !countsAsZero(r)) viaPoint = r;
+  }
   float d = distance(self.node().position(), viaPoint);
   float run = movementSpeeds.y;
+  // The square of the running speed: chases end a little early at high speed.
   if (d < run * run * world().clock().deltaTime()) goAggro(false);
 }
 
@@ -147,14 +161,19 @@ void KeltoPursuerBehavior::frameStep() {
   showSequence(animStunned, false);
   viaPoint = targetPoint;
   bool chasing;
+  // Hooks bound to onSpotted may move anything; after them the sight test is asked again.
+  bool sightStillValid = true;
   if (canSeePlayer()) {
-    if (!aggro) goAggro(true);
+    if (!aggro) {
+      goAggro(true);
+      sightStillValid = false;
+    }
     chasing = true;
   } else {
     chasing = aggro;
   }
   if (chasing) {
-    chase();
+    chase(sightStillValid);
   } else if (!patrol()) {
     self->movementSpeed = 0;
     return;
@@ -166,6 +185,20 @@ void KeltoPursuerBehavior::frameStep() {
     if (dx > 0) s->flipX = false;
     else if (dx < 0) s->flipX = true;
   }
+  if (DebugDraw* dd = world().service<DebugDraw>(); dd && dd->enabled()) drawDebug(*dd);
+}
+
+void KeltoPursuerBehavior::drawDebug(DebugDraw& dd) {
+  KeltoEntity& self = *user.get();
+  // The radius wobbles so that a target point that stays put still reads as alive.
+  std::uniform_real_distribution<float> wobble(0.9f, 1.1f);
+  dd.wireSphere(targetPoint, wobble(debugRandom_), debugColor);
+  const std::vector<Vec3>& corners = self.autoNavPath.corners;
+  if (corners.size() >= 2) dd.polyline(corners, debugColor);
+  Vec3 facing{self.movementDirection.x, 0, self.movementDirection.y};
+  Rgba cone = aggro ? Rgba{1, 0.2f, 0.1f, 1} : Rgba{1, 0.9f, 0.2f, 1};
+  if (facing.sqrLength() > 0) dd.wireArc(node().position(), facing, fieldOfView * 2, viewDistance, cone);
+  else dd.wireCircle(node().position(), Vec3::up(), viewDistance, cone);
 }
 
 void KeltoPursuerBehavior::alertEnemies(float range) {

@@ -49,10 +49,14 @@ void KeltoEntity::MoveToPosition(Node* warpPoint) {
   if (rb) rb->setKinematic(false);
 }
 
+std::optional<Vec3> KeltoEntity::nearestMeshPoint(Vec3 verifyPosition) const {
+  auto* nav = world().service<Navigation>();
+  return nav ? nav->samplePosition(verifyPosition, kVerifyRadius) : std::nullopt;
+}
+
 bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result) {
   result = Vec3::zero();
-  auto* nav = world().service<Navigation>();
-  std::optional<Vec3> hit = nav ? nav->samplePosition(verifyPosition, kVerifyRadius) : std::nullopt;
+  std::optional<Vec3> hit = nearestMeshPoint(verifyPosition);
   if (!hit) {
     if (debugLogging) world().log().error(object().name() + "  Verification failed!");
     return false;
@@ -63,8 +67,7 @@ bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result) {
 }
 
 bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition) {
-  auto* nav = world().service<Navigation>();
-  return nav && nav->samplePosition(verifyPosition, kVerifyRadius).has_value();
+  return nearestMeshPoint(verifyPosition).has_value();
 }
 
 void KeltoEntity::AutoNavigation(Vec3 targetPosition) {

@@ -3,6 +3,8 @@
 // along the navigation mesh toward a point (auto-navigation).
 #pragma once
 
+#include <optional>
+
 #include "actors/kelto_object.h"
 #include "engine/core/event_hook.h"
 #include "engine/core/math.h"
@@ -29,6 +31,9 @@ class KeltoEntity : public KeltoObject {
   void AutoNavigation(Vec3 targetPosition);
   bool VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result);
   bool VerifyAutonavDestination(Vec3 verifyPosition);
+  // The mesh point the verification would find, without its messages; for
+  // callers that ask the same question twice in one step.
+  std::optional<Vec3> nearestMeshPoint(Vec3 verifyPosition) const;
 
   void onActivate() override;
   void onUpdate() override;

@@ -3,6 +3,8 @@
 // there, and shows walking, running and stunned sequences.
 #pragma once
 
+#include <random>
+
 #include "actors/kelto_enemy_behavior_base.h"
 #include "engine/core/layer_set.h"
 
@@ -10,6 +12,7 @@ namespace kelto {
 
 class KeltoSpriteSequence;
 class SpriteRenderer;
+class DebugDraw;
 
 class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
  public:
@@ -34,10 +37,20 @@ class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
   void alertEnemies(float range);
 
  private:
-  void chase();
+  // sightStillValid: nothing ran since this step's sight test.
+  void chase(bool sightStillValid);
   // False when there is no patrol point to aim at.
   bool patrol();
+  // Target point, path and view cone, while the debug view is on.
+  void drawDebug(DebugDraw& dd);
   bool emptyPatrolWarned_ = false;
+  std::minstd_rand debugRandom_;
+  // What the latest sight test found.
+  struct Sight {
+    bool seen = false;
+    Vec3 playerOnMesh;
+  };
+  Sight sight_;
 };
 
 }  // namespace kelto

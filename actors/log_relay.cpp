@@ -1,0 +1,15 @@
+#include "actors/log_relay.h"
+
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+
+namespace kelto {
+
+void LogRelay::log(std::string text) { world().log().info(prefix + text); }
+
+KELTO_COMPONENT(LogRelay, Script) {
+  t.field("prefix", &LogRelay::prefix);
+  t.op("log", &LogRelay::log);
+}
+
+}  // namespace kelto

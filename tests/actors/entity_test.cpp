@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "tests/actors/actor_fixture.h"
+
+namespace kelto {
+namespace {
+
+using test::ActorLevel;
+
+TEST(EntityMovement, LevelFacingPutsUpAlongWorldZ) {
+  Quat q = test::groundFacing();
+  Vec3 r = q.rotate(Vec3::right()), u = q.rotate(Vec3::up());
+  EXPECT_NEAR(r.x, 1, 1e-5f);
+  EXPECT_NEAR(u.z, 1, 1e-5f);
+  EXPECT_NEAR(u.y, 0, 1e-5f);
+}
+
+struct DirectionCase {
+  Vec2 direction;
+  Vec2 expectedUnit;
+};
+
+TEST(EntityMovement, DirectionIsNormalisedInPlaceAndScaledBySpeed) {
+  for (DirectionCase c : {DirectionCase{{3, 4}, {0.6f, 0.8f}}, DirectionCase{{0, 0}, {0, 0}},
+                          DirectionCase{{-2, 0}, {-1, 0}}, DirectionCase{{0.000001f, 0}, {0, 0}}}) {
+    ActorLevel lv;
+    KeltoEntity& e = lv.entity("Walker", {1, 0.5f, 2});
+    e.movementSpeed = 3;
+    e.movementDirection = c.direction;
+    lv.step(60);
+    Vec3 p = e.node().position();
+    EXPECT_NEAR(p.x, 1 + c.expectedUnit.x * 3, 1e-3f) << c.direction.x << "," << c.direction.y;
+    EXPECT_NEAR(p.z, 2 + c.expectedUnit.y * 3, 1e-3f);
+    EXPECT_FLOAT_EQ(p.y, 0.5f);
+    EXPECT_NEAR(e.movementDirection.x, c.expectedUnit.x, 1e-6f);
+    EXPECT_NEAR(e.movementDirection.y, c.expectedUnit.y, 1e-6f);
+  }
+}
+
+TEST(EntityMovement, WallBlockingXLetsTheEntitySlideAlongZ) {
+  ActorLevel lv;
+  // Wall face at x = 0.8: 0.3 ahead of the entity, inside the ray's reach.
+  lv.wall("Wall", {1.0f, 0.5f, 0}, {0.4f, 2, 20});
+  KeltoEntity& e = lv.entity("Walker", {0.5f, 0.5f, 0});
+  e.movementSpeed = 2;
+  e.movementDirection = {1, 1};
+  lv.step(30);
+  Vec3 p = e.node().position();
+  EXPECT_FLOAT_EQ(p.x, 0.5f);
+  EXPECT_NEAR(p.z, 0.7071f * 2 * 0.5f, 1e-3f);
+}
+
+TEST(EntityMovement, WallOutOfReachDoesNotStopTheEntity) {
+  ActorLevel lv;
+  lv.wall("Wall", {3.0f, 0.5f, 0}, {0.4f, 2, 20});
+  KeltoEntity& e = lv.entity("Walker", {0.5f, 0.5f, 0});
+  e.movementSpeed = 1;
+  e.movementDirection = {1, 0};
+  lv.step(30);
+  EXPECT_NEAR(e.node().position().x, 1.0f, 1e-3f);
+}
+
+TEST(EntityMovement, StandingStillBesideAWallIsNotPushed) {
+  ActorLevel lv;
+  lv.wall("Wall", {1.0f, 0.5f, 0}, {0.4f, 2, 20});
+  KeltoEntity& e = lv.entity("Walker", {0.5f, 0.5f, 0});
+  e.movementSpeed = 0;
+  e.movementDirection = {1, 0};
+  lv.step(30);
+  EXPECT_EQ(e.node().position(), (Vec3{0.5f, 0.5f, 0}));
+}
+
+TEST(EntityMovement, NothingMovesWhileTheGameIsStopped) {
+  ActorLevel lv;
+  KeltoEntity& e = lv.entity("Walker", {0, 0.5f, 0});
+  e.movementSpeed = 2;
+  e.movementDirection = {3, 4};
+  lv.manager->doCutscene(true);
+  lv.step(10);
+  EXPECT_EQ(e.node().position(), (Vec3{0, 0.5f, 0}));
+  // Not even normalised: the step does nothing at all.
+  EXPECT_EQ(e.movementDirection, (Vec2{3, 4}));
+}
+
+TEST(EntityMovement, MoveToPositionKeepsRotationAndSpeed) {
+  ActorLevel lv;
+  KeltoEntity& e = lv.entity("Walker", {0, 0.5f, 0});
+  auto* rb = e.object().add<RigidBody>();
+  rb->useGravity = false;
+  e.m_rb = rb;
+  e.movementSpeed = 2.5f;
+  e.movementDirection = {0, 1};
+  Quat before = e.node().rotation();
+  SceneObject& spawn = lv.world().createObject("Spawn");
+  spawn.node().setPosition({4, 1, -3});
+  spawn.node().setRotation(Quat::fromEuler({0, 45, 0}));
+  e.MoveToPosition(&spawn.node());
+  EXPECT_EQ(e.node().position(), (Vec3{4, 1, -3}));
+  EXPECT_EQ(e.node().rotation(), before);
+  EXPECT_FLOAT_EQ(e.movementSpeed, 2.5f);
+  EXPECT_FALSE(rb->isKinematic);
+}
+
+// A floor from x = -5 to 5 (z -2 to 2) with a pillar in the middle and, past a
+// gap, an island from x = 7 to 12.
+class AutoNavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lv.floor("Floor", {0, 0, 0}, {10, 4});
+    lv.floor("Island", {9.5f, 0, 3}, {5, 6});
+    lv.wall("Pillar", {0, 0.5f, 0}, {1, 1, 1.2f});
+    lv.bake();
+  }
+  ActorLevel lv;
+};
+
+TEST_F(AutoNavigationTest, HeadsForTheFirstCornerAroundAnObstacle) {
+  KeltoEntity& e = lv.entity("Walker", {-3, 0, 0});
+  e.AutoNavigation({3, 0, 0});
+  ASSERT_TRUE(e.autoNavPath.complete());
+  ASSERT_GE(e.autoNavPath.corners.size(), 3u);
+  Vec3 corner = e.autoNavPath.corners[1];
+  Vec3 want = (corner - e.node().position()).normalized();
+  EXPECT_NEAR(e.movementDirection.x, want.x, 1e-4f);
+  EXPECT_NEAR(e.movementDirection.y, want.z, 1e-4f);
+  // Not straight at the target: the pillar is in the way.
+  EXPECT_GT(std::fabs(e.movementDirection.y), 0.05f);
+  EXPECT_FALSE(e.pathFinder->enabled());
+}
+
+TEST_F(AutoNavigationTest, PartialPathHeadsForItsReachableEnd) {
+  KeltoEntity& e = lv.entity("Walker", {-4, 0, 1.5f});
+  Vec3 target{10, 0, 5.5f};
+  NavPath direct = lv.nav->calculatePath(e.node().position(), target);
+  ASSERT_EQ(direct.status, NavPathStatus::Partial);
+  Vec3 end = direct.corners.back();
+  e.AutoNavigation(target);
+  // The stored path is the one to the reachable end, and it is complete.
+  ASSERT_TRUE(e.autoNavPath.complete());
+  EXPECT_LT(distance(e.autoNavPath.corners.back(), end), 1e-3f);
+  Vec3 toEnd = (e.autoNavPath.corners[1] - e.node().position()).normalized();
+  Vec2 want = Vec2{toEnd.x, toEnd.z}.normalized();
+  EXPECT_NEAR(e.movementDirection.x, want.x, 1e-4f);
+  EXPECT_NEAR(e.movementDirection.y, want.y, 1e-4f);
+  Vec2 toTarget = Vec2{target.x + 4, target.z - 1.5f}.normalized();
+  EXPECT_LT(e.movementDirection.x * toTarget.x + e.movementDirection.y * toTarget.y, 0.99f);
+}
+
+TEST_F(AutoNavigationTest, NoPathKeepsThePreviousDirection) {
+  KeltoEntity& e = lv.entity("Walker", {-3, 0, 0});
+  e.movementDirection = {0.6f, 0.8f};
+  e.AutoNavigation({50, 0, 50});
+  EXPECT_LT(e.autoNavPath.corners.size(), 2u);
+  EXPECT_EQ(e.movementDirection, (Vec2{0.6f, 0.8f}));
+}
+
+TEST_F(AutoNavigationTest, WithoutAnAgentEveryCallIsReportedAndNothingChanges) {
+  KeltoEntity& e = lv.entity("Lost", {-3, 0, 0}, nullptr, false);
+  e.movementDirection = {0, -1};
+  for (int i = 0; i < 3; ++i) e.AutoNavigation({3, 0, 0});
+  EXPECT_EQ(lv.log().count(LogLevel::Error, "Lost needs a designated navigation agent for auto-navigation"), 3u);
+  EXPECT_EQ(e.movementDirection, (Vec2{0, -1}));
+  EXPECT_TRUE(e.autoNavPath.corners.empty());
+}
+
+TEST_F(AutoNavigationTest, StoppedGameNeitherPlansNorSteers) {
+  KeltoEntity& e = lv.entity("Walker", {-3, 0, 0});
+  e.movementDirection = {0, 1};
+  lv.manager->doPause(true);
+  e.AutoNavigation({3, 0, 0});
+  EXPECT_TRUE(e.autoNavPath.corners.empty());
+  EXPECT_EQ(e.movementDirection, (Vec2{0, 1}));
+  EXPECT_TRUE(e.pathFinder->enabled());
+}
+
+TEST_F(AutoNavigationTest, DebugLoggingTracesPlanAndHeading) {
+  KeltoEntity& e = lv.entity("Scout", {-3, 0, 0});
+  e.debugLogging = true;
+  e.AutoNavigation({3, 0, 0.5f});
+  EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Scout  generates path to (3.0, 0.0, 0.5)"));
+  // The target, not the waypoint.
+  EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Scout  is heading to (3.0, 0.0, 0.5)"));
+}
+
+TEST_F(AutoNavigationTest, AtTheTargetTheEntityIsPutOnTheMeshAndKeepsItsHeading) {
+  Vec3 onMesh = *lv.nav->samplePosition({-3, 0, 0}, 1);
+  KeltoEntity& e = lv.entity("Walker", onMesh + Vec3{0, 0.02f, 0});
+  e.movementDirection = {1, 0};
+  e.AutoNavigation(onMesh);
+  EXPECT_LT(e.autoNavPath.corners.size(), 2u);
+  EXPECT_LT(distance(e.node().position(), onMesh), 1e-3f);
+  EXPECT_EQ(e.movementDirection, (Vec2{1, 0}));
+}
+
+struct VerifyCase {
+  float height;
+  bool found;
+};
+
+TEST_F(AutoNavigationTest, VerificationSearchesFiveUnitsAround) {
+  for (VerifyCase c : {VerifyCase{4, true}, VerifyCase{6, false}, VerifyCase{0.2f, true}}) {
+    KeltoEntity& e = lv.entity("Checker", {-3, 0, 0});
+    e.debugLogging = true;
+    lv.log().clear();
+    Vec3 result{9, 9, 9};
+    bool ok = e.VerifyAutonavDestination({-2, c.height, 0.5f}, result);
+    EXPECT_EQ(ok, c.found) << c.height;
+    EXPECT_EQ(e.VerifyAutonavDestination({-2, c.height, 0.5f}), c.found);
+    if (c.found) {
+      EXPECT_NEAR(result.x, -2, 1e-3f);
+      EXPECT_NEAR(result.z, 0.5f, 1e-3f);
+      EXPECT_NEAR(result.y, 0, 0.1f);
+      EXPECT_TRUE(lv.log().contains(LogLevel::Warning, "Checker  Verification successful!"));
+    } else {
+      EXPECT_EQ(result, Vec3::zero());
+      EXPECT_TRUE(lv.log().contains(LogLevel::Error, "Checker  Verification failed!"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelto
