@@ -108,6 +108,7 @@ void Navigation::onFrameStart(World& world) {
 }
 
 void Navigation::clear() {
+  if (mesh_) ++revision_;
   query_.reset();
   mesh_.reset();
   polygons_ = 0;
@@ -144,6 +145,7 @@ bool Navigation::install(NavMeshData& data, std::string& error) {
   mesh_ = std::move(mesh);
   query_ = std::move(query);
   polygons_ = polys;
+  ++revision_;
   return true;
 }
 

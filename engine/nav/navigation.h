@@ -58,6 +58,9 @@ class Navigation : public Service {
   int polygonCount() const { return polygons_; }
   // The key of the current mesh's inputs (0 without a mesh).
   uint64_t inputKey() const { return key_; }
+  // Changes whenever the mesh is replaced or dropped, so the overlay can keep
+  // its debugGeometry() until then.
+  uint64_t revision() const { return revision_; }
 
   // A path over all areas. See NavPath for what the status means.
   NavPath calculatePath(Vec3 from, Vec3 to) const;
@@ -92,6 +95,7 @@ class Navigation : public Service {
   std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
   int polygons_ = 0;
   uint64_t key_ = 0;
+  uint64_t revision_ = 0;
 };
 
 // Bakes the world's Navigation service (adding one without a disk cache when

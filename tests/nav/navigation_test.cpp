@@ -172,7 +172,9 @@ TEST(NavigationBake, FailuresLeaveNoMeshAndNoCrash) {
   Navigation nav(tw->log());
   EXPECT_EQ(nav.calculatePath({0, 0, 0}, {1, 0, 0}).status, NavPathStatus::Invalid);
   EXPECT_FALSE(nav.samplePosition({0, 0, 0}, 5));
+  const uint64_t empty = nav.revision();
   ASSERT_TRUE(nav.bake(test::fixtureInput()).ok);
+  EXPECT_NE(nav.revision(), empty);
 
   struct Case {
     const char* what;
@@ -201,9 +203,12 @@ TEST(NavigationBake, FailuresLeaveNoMeshAndNoCrash) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
     EXPECT_FALSE(nav.hasMesh()) << c.what;
+    EXPECT_TRUE(nav.debugGeometry().triangles.empty()) << c.what;
     EXPECT_EQ(nav.calculatePath({-5, 0, -3}, {-4, 0, -3}).status, NavPathStatus::Invalid) << c.what;
     EXPECT_EQ(tw.log().countLevel(LogLevel::Warning), 1u) << c.what;
+    const uint64_t dropped = nav.revision();
     ASSERT_TRUE(nav.bake(test::fixtureInput()).ok);
+    EXPECT_NE(nav.revision(), dropped) << c.what;
   }
 }
 
