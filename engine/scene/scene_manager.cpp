@@ -135,7 +135,13 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& 
   AsyncJob* raw = job.get();
   raw->thread = std::thread([raw] {
     raw->stage = 0.1f;
-    raw->doc = parseSceneFile(raw->path);
+    std::string text;
+    if (!Resources::readFile(raw->path, text)) {
+      raw->doc = parseSceneFile(raw->path);  // reports the unreadable file
+    } else {
+      raw->stage = 0.3f;
+      raw->doc = parseSceneText(text, raw->path);
+    }
     raw->stage = 0.9f;
     raw->parsed = true;
   });
