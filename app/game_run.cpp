@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "app/assets_dir.h"
@@ -108,6 +109,13 @@ class GameRun {
         return kExitFatal;
       }
     }
+    if (!o_.frameTimesFile.empty()) {
+      frameTimes_.open(o_.frameTimesFile, std::ios::trunc);
+      if (!frameTimes_) {
+        log.errorf("cannot write the frame times to {}", o_.frameTimesFile);
+        return kExitFatal;
+      }
+    }
     if (!registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()})) return kExitFatal;
     if (!backend_->headless()) applyStartDisplay();
     auto& input = *world_->service<Input>();
@@ -162,6 +170,7 @@ class GameRun {
     double frameStart = clock.now();
     double delta = fixed.value_or(1.0 / 60.0);
     int64_t frames = 0;
+    double lastFrameStart = frameStart;
     int status = 0;
     const bool presents = presentsFrames(*world_);
     while (!world_->quitRequested() && !gInterrupted && (!o_.frames || frames < *o_.frames)) {
@@ -171,6 +180,13 @@ class GameRun {
         if (backend_->pumpEvents(world_->service<Input>()).quit) world_->requestQuit();
         frameStart = clock.now();
         continue;
+      }
+      // Measured from frame start to frame start, so pacing, presenting and
+      // the frame's own work all show up in the spread.
+      if (frameTimes_.is_open()) {
+        double t = clock.now();
+        if (frames > 0) frameTimes_ << fmt::format("{:.3f}\n", (t - lastFrameStart) * 1000.0);
+        lastFrameStart = t;
       }
       limiter.setTargetRate(display.targetFrameRate());
       world_->step(static_cast<float>(delta));
@@ -197,6 +213,7 @@ class GameRun {
 
   const Options& o_;
   std::string exeDir_;
+  std::ofstream frameTimes_;
   // Declared before the world: the world is always torn down first.
   std::unique_ptr<PlatformBackend> backend_;
   std::unique_ptr<World> world_;

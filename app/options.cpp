@@ -53,6 +53,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--input", o.inputScript, "Play a script of timed input events (docs/INPUT_SCRIPTS.md)");
   auto* shotOpt = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
   app.add_option("--log", o.logFile, "Also write the log to FILE");
+  app.add_option("--frame-times", o.frameTimesFile, "Write the wall-clock interval between frame starts, in ms, one line per frame");
   app.add_flag("--version", version, "Print the version and exit");
 
   auto* check = app.add_subcommand("check", "Validate scene files (every scene of the build list when none is named)");

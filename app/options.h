@@ -23,6 +23,7 @@ struct Options {
   std::string inputScript;
   std::string screenshot;
   std::string logFile;
+  std::string frameTimesFile;  // one line per frame: the interval since the previous frame, ms
   std::vector<std::string> checkFiles;  // kelto check
   std::string jsonFile;                 // kelto json
 
