@@ -63,8 +63,10 @@ bool registerServices(World& world, const ServiceSetup& s) {
   Physics::of(world);
 #endif
 #if KELTO_HAVE_NAV
+  // Each level's mesh is baked (or read back from the cache) as its scene becomes active.
   world.setService(std::make_unique<Navigation>(
-      log, s.prefsDir.empty() ? std::string() : (fs::path(s.prefsDir) / "navcache").string()));
+      log, s.prefsDir.empty() ? std::string() : (fs::path(s.prefsDir) / "navcache").string()))
+      .followScenes(world);
 #endif
 #if KELTO_HAVE_AUDIO
   // Headless runs open no audio device; play state is still kept by clip length.
