@@ -79,7 +79,7 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
       }
     }
   } else {
-    error(doc.file, root, "a scene file is a map with objects: (a list of objects); this one is empty or plain text");
+    error(doc.file, yamlLine(root, 1), "a scene file is a map with objects: (a list of objects); this one is empty or plain text");
     return;
   }
   if (!objects.IsDefined() || objects.IsNull()) return;
@@ -331,7 +331,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
       }
   }
   if (!root.IsMap()) {
-    error(doc.file, root, "a prefab file holds one object (a map with name:, components:, children:)");
+    error(doc.file, yamlLine(root, 1), "a prefab file holds one object (a map with name:, components:, children:)");
     return nullptr;
   }
   auto scope = std::make_unique<Scope>();
