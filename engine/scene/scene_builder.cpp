@@ -277,6 +277,30 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
         std::string target = scalarOf(ov.first);
         std::vector<std::string> parts = splitPath(target);
         std::string typeName = parts.back();
+        const TypeInfo* named = findType(typeName);
+        if (!named || named->kind() != TypeKind::Component) {
+          // No component type at the end: the key names an object of the
+          // prefab, whose own keys (active, layer, name, transform) change.
+          ObjSpec* obj = spec.get();
+          for (const auto& part : parts) obj = obj ? childNamed(*obj, part) : nullptr;
+          if (!obj) {
+            error(file, ov.first, "prefab '" + path + "' has no object '" + target + "' (and " + typeName +
+                                      " is no component type)");
+            continue;
+          }
+          if (!ov.second.IsMap()) {
+            error(file, ov.second, "an object override is a map with active, layer, name or transform");
+            continue;
+          }
+          for (const auto& okv : ov.second) {
+            std::string ok = scalarOf(okv.first);
+            if (ok == "active" || ok == "layer" || ok == "name" || ok == "transform")
+              readObjectCommon(okv.first, okv.second, *obj, scope, depth);
+            else
+              error(file, okv.first, "unknown object override '" + ok + "' (active, layer, name, transform)");
+          }
+          continue;
+        }
         parts.pop_back();
         ObjSpec* obj = spec.get();
         for (const auto& part : parts) {

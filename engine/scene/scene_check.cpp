@@ -1,5 +1,6 @@
 #include "engine/scene/scene_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -33,6 +34,24 @@ class Checker {
     checkUses(usage);
   }
 
+  void checkAllPrefabs() {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(resources_.assetsDir()) / "Prefabs";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<std::string> paths;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      fs::path p = it->path();
+      if (!it->is_regular_file(ec) || (p.extension() != ".yaml" && p.extension() != ".yml")) continue;
+      fs::path rel = p.lexically_relative(resources_.assetsDir());
+      rel.replace_extension();
+      paths.push_back(rel.generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths) checkPrefab({Prefab::kKind, path, "", 0});
+  }
+
   bool failed() const { return !printed_.empty(); }
   Resources& resources() { return resources_; }
 
@@ -46,6 +65,7 @@ class Checker {
   }
 
   void checkPrefab(const SceneUsage::ResourceUse& use) {
+    if (!checkedPrefabs_.insert(use.path).second) return;
     std::string file = resources_.findFile(use.path, {".yaml", ".yml"});
     if (file.empty()) return;  // reported as missing where it is named
     SceneUsage nested;
@@ -78,6 +98,7 @@ class Checker {
   std::ostream& out_;
   std::set<std::string> printed_;
   std::set<std::string> seen_;
+  std::set<std::string> checkedPrefabs_;
 };
 
 }  // namespace
@@ -100,6 +121,9 @@ int runSceneCheck(const std::string& assetsDir, const std::vector<std::string>& 
     }
   }
   for (const auto& f : targets) check.checkScene(f);
+  // Scripts load prefabs by path too (templates copied at run time), so a
+  // whole-game check reads every prefab, named by a scene or not.
+  if (files.empty()) check.checkAllPrefabs();
   return check.failed() ? 1 : 0;
 }
 

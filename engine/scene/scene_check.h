@@ -8,8 +8,8 @@
 
 namespace kelto {
 
-// Checks the named scene files, or every scene of the build list when `files`
-// is empty. Prints one "FILE:LINE: message" line per problem; returns 1 when
+// Checks the named scene files, or every scene of the build list and every
+// prefab under Prefabs/ when `files` is empty. Prints one "FILE:LINE: message" line per problem; returns 1 when
 // there is any, 0 otherwise.
 int runSceneCheck(const std::string& assetsDir, const std::vector<std::string>& files, std::ostream& out);
 

@@ -36,6 +36,7 @@ struct CheckDir {
 
 TEST(SceneCheck, CleanBuildListPasses) {
   CheckDir d;
+  fs::remove(d.dir / "Prefabs/Loop.yaml");
   d.write("build_list.yaml", "- One\n- Two\n");
   d.write("Scenes/One.yaml", "objects:\n  - prefab: Prefabs/Shard\n  - {name: N, components: [{type: ProbeLinks, notes: Text/Good}]}\n");
   d.write("Scenes/Two.yaml", "objects: []\n");
@@ -62,14 +63,17 @@ TEST(SceneCheck, ReportsEveryProblemWithFileAndLine) {
   EXPECT_NE(out.find(d.path("Text/Bad.json") + ":4: invalid JSON"), std::string::npos) << out;
   EXPECT_NE(out.find("(used at " + d.path("Scenes/One.yaml") + ":5)"), std::string::npos) << out;
   EXPECT_NE(out.find(d.path("Prefabs/Broken.yaml") + ":"), std::string::npos) << out;
+  // Prefabs nobody names are read as well.
+  EXPECT_NE(out.find(d.path("Prefabs/Loop.yaml") + ":3: prefabs nest too deep"), std::string::npos) << out;
   // One line per problem.
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << out;
 }
 
 TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {
   CheckDir d;
   d.write("Scenes/Solo.yaml", "objects:\n  - name: K\n    components: [{type: ProbeKeeper}, {type: ProbeTarget}]\n");
   d.write("Scenes/Other.yaml", "objects: [{name: X, components: [{type: Nope}]}]\n");
+  // Loop.yaml (a prefab that contains itself) is only read in a whole-game check.
   EXPECT_EQ(d.check({d.path("Scenes/Solo.yaml")}), 0) << d.out.str();
   EXPECT_EQ(d.check({d.path("Scenes/Other.yaml"), d.path("Scenes/Absent.yaml")}), 1);
   EXPECT_NE(d.out.str().find(d.path("Scenes/Absent.yaml") + ": cannot read the file"), std::string::npos);

@@ -77,6 +77,23 @@ objects:
   EXPECT_EQ(added->other.get(), &b->find("Extra")->object());
 }
 
+TEST(Prefab, OverridesOfThePrefabsObjects) {
+  SceneWorld w;
+  auto r = w.load(R"(
+objects:
+  - prefab: Prefabs/Shard
+    overrides:
+      Glow: {active: false, layer: 7, transform: {position: [0, 3, 0]}}
+)");
+  ASSERT_TRUE(r.ok);
+  Node* glow = r.roots[0]->node().find("Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->object().activeSelf());
+  EXPECT_EQ(glow->object().layer(), 7);
+  EXPECT_EQ(glow->localPosition(), Vec3(0, 3, 0));
+  EXPECT_EQ(glow->object().get<ProbeTarget>()->loads, 0);
+}
+
 TEST(Prefab, OverrideErrorsNameTheSceneLine) {
   SceneWorld w;
   auto r = w.load("objects:\n  - prefab: Prefabs/Shard\n    overrides:\n      Glow/ProbeSpecial: {count: 1}\n"
