@@ -15,15 +15,9 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_display.h"
 #include "engine/store/preferences_store.h"
-#if KELTO_HAVE_SCENE_MANAGER
 #include "engine/scene/scene_manager.h"
-#endif
-#if KELTO_HAVE_SCENE_CHECK
 #include "engine/scene/scene_check.h"
-#endif
-#if KELTO_HAVE_JSON_COMMAND
 #include "engine/json/json_command.h"
-#endif
 
 namespace kelto {
 namespace fs = std::filesystem;
@@ -59,7 +53,6 @@ std::string resolvePrefs(const Options& o, Log& log) {
   return d;
 }
 
-#if KELTO_HAVE_SCENE_MANAGER
 bool loadFirstScene(World& world, const Options& o) {
   auto* scenes = world.service<SceneManager>();
   std::string name = o.scene;
@@ -79,7 +72,6 @@ bool loadFirstScene(World& world, const Options& o) {
   }
   return true;
 }
-#endif
 
 class GameRun {
  public:
@@ -144,11 +136,7 @@ class GameRun {
 
     log.infof("kelto {} on {}{}; assets {}; modules: {}", KELTO_VERSION, platformIdentity(),
               o_.headless ? " (headless)" : "", *assets, builtInModules());
-#if KELTO_HAVE_SCENE_MANAGER
     if (!loadFirstScene(*world_, o_)) return kExitFatal;
-#else
-    log.warning("this build has no scene loader; running an empty world");
-#endif
     int status = loop();
     if (auto* prefs = world_->service<PreferencesStore>()) prefs->flush();
     // Services (the renderer's GL objects among them) go while the window and
@@ -234,23 +222,12 @@ int runCommand(const Options& o, const std::string& exeDir, std::ostream& out, s
   switch (o.command) {
     case AppCommand::Version: out << versionLine() << "\n"; return 0;
     case AppCommand::Json:
-#if KELTO_HAVE_JSON_COMMAND
       return runJsonCommand(o.jsonFile, out, err);
-#else
-      err << "kelto json: this build has no JSON reader\n";
-      return kExitFatal;
-#endif
     case AppCommand::Check: {
-#if KELTO_HAVE_SCENE_CHECK
       Log log;
       auto assets = resolveAssets(o, exeDir, log);
       if (!assets) return kExitFatal;
       return runSceneCheck(*assets, o.checkFiles, out);
-#else
-      (void)exeDir;
-      err << "kelto check: this build has no scene checker\n";
-      return kExitFatal;
-#endif
     }
     case AppCommand::Run: return runGame(o, exeDir);
   }
