@@ -21,6 +21,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_selection.h"
 #include "engine/ui/ui_text.h"
+#include "game/kelto_game_manager.h"
 #include "menus/kelto_vesk_preferences.h"
 #include "presentation/kelto_after_image_generator.h"
 #include "presentation/kelto_cam_shaker_clip.h"
@@ -61,11 +62,12 @@ class Showroom : public ::testing::Test {
     display->setWindowMode(3);
     display->setVsyncCount(0);
     display->setTargetFrameRate(-1);
-    auto* scenes = world().service<SceneManager>();
+    scenes = world().service<SceneManager>();
     ASSERT_NE(scenes, nullptr);
     ASSERT_TRUE(scenes->canLoad("Showroom")) << "Showroom is in the build list";
-    ASSERT_TRUE(scenes->loadSceneNow("Showroom"));
+    ASSERT_TRUE(scenes->loadSceneNow(startScene()));
   }
+  virtual const char* startScene() const { return "Showroom"; }
 
   // Feeds the shipped script into Input every frame, as the app's loop does.
   void playScript(const std::string& file) {
@@ -103,6 +105,7 @@ class Showroom : public ::testing::Test {
   test::TestWorld w_;
   std::optional<InputScriptPlayer> player_;
   Display* display = nullptr;
+  SceneManager* scenes = nullptr;
 };
 
 TEST_F(Showroom, PlaysOnItsOwnWithEveryPieceAtWork) {
@@ -203,6 +206,59 @@ TEST_F(Showroom, TheInputScriptPressesTheButtonsAndAppliesTheDisplayOptions) {
   EXPECT_EQ(display->targetFrameRate(), KeltoVeskPreferences::framerates[3]);
   EXPECT_EQ(text("status"), bank("showroom-status-applied", 0));
   EXPECT_TRUE(player_->finished());
+  EXPECT_EQ(errorLines(), 0u);
+}
+
+// The title's Showroom button leads here and the showroom's last row leads
+// back; the title's game manager carries on and the showroom's own one gives way.
+class ShowroomFromTheTitle : public Showroom {
+ protected:
+  const char* startScene() const override { return "Boot"; }
+};
+
+TEST_F(ShowroomFromTheTitle, TheTitleButtonLoadsItAndItsLastRowLeadsBack) {
+  KeltoGameManager* titleManager = KeltoGameManager::singleton.get();
+  ASSERT_NE(titleManager, nullptr);
+  SceneObject* button = world().findActiveObject("ShowroomButton");
+  ASSERT_NE(button, nullptr);
+  UISelection::of(world()).setSelected(button);
+  world().service<Input>()->addFeeder([this](Input& in) {
+    if (world().clock().frameCount() == 5) in.setKey(Key::Return, true);
+    if (world().clock().frameCount() == 6) in.setKey(Key::Return, false);
+  });
+  runTo(7);
+  // The scene file is parsed on another thread; wait for it rather than for
+  // a number of frames, which headless runs step far faster than real time.
+  scenes->waitForBackgroundWork();
+  for (int i = 0; i < 10 && scenes->activeSceneName() != "Showroom"; ++i) w_.step(1);
+  ASSERT_EQ(scenes->activeSceneName(), "Showroom");
+  w_.step(10);
+  EXPECT_EQ(KeltoGameManager::singleton.get(), titleManager);
+  size_t managers = 0;
+  for (SceneObject* root : world().roots())
+    if (root->get<KeltoGameManager>()) ++managers;
+  EXPECT_EQ(managers, 1u);
+  EXPECT_NE(object("options"), nullptr);
+
+  // And back: the showroom's last row returns to the title, still one manager.
+  SceneObject* back = world().findActiveObject("BackButton");
+  ASSERT_NE(back, nullptr);
+  UISelection::of(world()).setSelected(back);
+  const uint64_t press = world().clock().frameCount() + 1;
+  world().service<Input>()->addFeeder([this, press](Input& in) {
+    if (world().clock().frameCount() == press) in.setKey(Key::Return, true);
+    if (world().clock().frameCount() == press + 1) in.setKey(Key::Return, false);
+  });
+  runTo(press + 2);
+  scenes->waitForBackgroundWork();
+  for (int i = 0; i < 10 && scenes->activeSceneName() != "Boot"; ++i) w_.step(1);
+  ASSERT_EQ(scenes->activeSceneName(), "Boot");
+  w_.step(10);
+  EXPECT_EQ(KeltoGameManager::singleton.get(), titleManager);
+  managers = 0;
+  for (SceneObject* root : world().roots())
+    if (root->get<KeltoGameManager>()) ++managers;
+  EXPECT_EQ(managers, 1u);
   EXPECT_EQ(errorLines(), 0u);
 }
 
