@@ -50,17 +50,18 @@ struct HeadlessGame {
   ~HeadlessGame() { world.reset(); }
 };
 
-// Median and 99th percentile of the per-frame times, in microseconds.
-void reportSpread(benchmark::State& state, std::vector<double> frames) {
+// Median and 99th percentile of the per-frame times, in microseconds, as
+// counters <prefix>median_us and <prefix>p99_us.
+void reportSpread(benchmark::State& state, std::vector<double> frames, const std::string& prefix = "") {
   if (frames.empty()) return;
   std::sort(frames.begin(), frames.end());
   auto at = [&](double q) {
     size_t i = static_cast<size_t>(q * static_cast<double>(frames.size() - 1) + 0.5);
     return frames[std::min(i, frames.size() - 1)] * 1e6;
   };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = frames.back() * 1e6;
+  state.counters[prefix + "median_us"] = at(0.5);
+  state.counters[prefix + "p99_us"] = at(0.99);
+  if (prefix.empty()) state.counters["max_us"] = frames.back() * 1e6;
 }
 
 void BM_ShowroomFrame(benchmark::State& state) {
@@ -141,16 +142,22 @@ void BM_SpriteCrowdFrame(benchmark::State& state) {
     g.world->step(kDt);
     sortSprites(*g.world, camera);
   }
-  std::vector<double> frames;
+  std::vector<double> frames, sorts;
   frames.reserve(static_cast<size_t>(state.max_iterations));
+  sorts.reserve(static_cast<size_t>(state.max_iterations));
   size_t drawn = 0;
   for (auto _ : state) {
     double t0 = threadCpuSeconds();
     g.world->step(kDt);
+    double t1 = threadCpuSeconds();
     drawn = sortSprites(*g.world, camera);
-    frames.push_back(threadCpuSeconds() - t0);
+    double t2 = threadCpuSeconds();
+    frames.push_back(t2 - t0);
+    sorts.push_back(t2 - t1);
   }
   reportSpread(state, std::move(frames));
+  // The collection and sort alone, within the frame above.
+  reportSpread(state, std::move(sorts), "sort_");
   state.counters["sprites_drawn"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_SpriteCrowdFrame)->Arg(1000)->Iterations(1200)->Unit(benchmark::kMicrosecond);
