@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/gui_event.h"
 #include "engine/core/static_state.h"
@@ -349,7 +350,11 @@ void World::startRoutine(Component& owner, Routine r) {
 void World::stopRoutines(Component& owner) {
   for (auto& r : routines_)
     if (r.ownerRaw == &owner && r.handle) {
-      r.handle.destroy();
+      // A routine that stops its own object (a delayed event hiding the panel
+      // it sits on) is still inside its resume: the scheduler frees it once it
+      // has come back, never while its frame is in use.
+      if (r.handle == running_) runningStopped_ = true;
+      else r.handle.destroy();
       r.handle = {};
     }
 }
@@ -388,8 +393,16 @@ void World::resumeRoutines(bool endOfFrame) {
     RoutineWait& w = routines_[i].handle.promise().wait;
     if (!waitSatisfied(w, endOfFrame)) continue;
     Routine::Handle h = routines_[i].handle;
+    Routine::Handle outer = std::exchange(running_, h);
+    bool outerStopped = std::exchange(runningStopped_, false);
     h.resume();  // may start or stop routines (the vector may grow)
-    if (!routines_[i].handle) continue;  // stopped while running: already destroyed
+    bool stopped = runningStopped_;
+    running_ = outer;
+    runningStopped_ = outerStopped;
+    if (stopped) {
+      h.destroy();
+      continue;
+    }
     if (h.done()) {
       h.destroy();
       routines_[i].handle = {};

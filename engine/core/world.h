@@ -150,6 +150,9 @@ class World {
   std::vector<Component*> active_;
   std::vector<Handle<Component>> startQueue_;
   std::vector<RoutineEntry> routines_;
+  // The routine being resumed, and whether it was stopped while it ran.
+  Routine::Handle running_{};
+  bool runningStopped_ = false;
   std::vector<Handle<SceneObject>> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<Handle<SceneObject>> moved_;

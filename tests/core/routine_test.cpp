@@ -29,6 +29,14 @@ struct Waiter : Script {
     co_await WaitUntil{[flag] { return *flag; }};
     ++fired;
   }
+  // Hides its own object when the wait is over, as a panel's delayed hide does.
+  Routine hideSelfAfter(float s, int* after) {
+    co_await WaitSeconds{s};
+    object().setActive(false);
+    ++*after;  // the routine's frame is still in use here
+    co_await NextFrame{};
+    ++*after;
+  }
   Routine nextFrames(int n) {
     for (int i = 0; i < n; ++i) co_await NextFrame{};
     ++fired;
@@ -88,6 +96,22 @@ TEST(Routine, StopsWhenObjectDeactivatedOrDestroyed) {
   wb->startRoutine(wb->waitGame(0.1f));
   b.destroy();
   tw.run(0.5f);  // must not touch the freed script
+}
+
+TEST(Routine, ARoutineThatDeactivatesItsOwnObjectStopsAtItsNextWait) {
+  test::TestWorld tw;
+  auto& a = tw->createObject("a");
+  auto* wa = a.add<Waiter>();
+  int after = 0;
+  wa->startRoutine(wa->hideSelfAfter(0.05f, &after));
+  wa->startRoutine(wa->waitGame(0.2f));
+  tw.run(0.5f);
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_EQ(after, 1) << "it ran on to its next wait and no further";
+  EXPECT_EQ(wa->fired, 0) << "the object's other routines stopped too";
+  a.setActive(true);
+  tw.run(0.5f);
+  EXPECT_EQ(after, 1);
 }
 
 TEST(Routine, EndOfFrameWaitResumesOncePerFrame) {
