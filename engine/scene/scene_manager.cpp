@@ -30,6 +30,9 @@ struct AsyncJob {
 struct SceneManager::Impl {
   std::vector<int> hookIds;
   bool inFrame = false;
+  // Set while a new scene comes to life: a load its scripts ask for then
+  // waits until this one is in, instead of tearing it down half-woken.
+  bool activating = false;
   bool deferred = false;
   std::string deferredName;
   SceneDocument deferredDoc;
@@ -80,22 +83,24 @@ bool SceneManager::fail(const std::string& message) {
   return false;
 }
 
-bool SceneManager::loadScene(const std::string& name) {
+bool SceneManager::loadScene(const std::string& name) { return request(name, !impl_->inFrame); }
+
+bool SceneManager::request(const std::string& name, bool atOnce) {
   if (!canLoad(name)) return fail("SceneManager: no scene named '" + name + "' in the build list");
   SceneDocument doc = parseSceneFile(scenePath(name));
   if (!doc.ok()) {
     logSceneErrors(world_.log(), doc.errors);
     return fail("SceneManager: the scene '" + name + "' was not loaded");
   }
-  if (!impl_->inFrame) return activate(name, doc);
-  // Checked now so that the caller hears of a broken file; built at the end
-  // of the frame (and checked again then, against the world of that moment).
+  if (atOnce && !impl_->activating) return activate(name, doc);
+  // Checked now so that the caller hears of a broken file; built later (and
+  // checked again then, against the world of that moment).
   SceneErrors errors = validateScene(doc, world_);
   if (!errors.empty()) {
     logSceneErrors(world_.log(), errors);
     return fail("SceneManager: the scene '" + name + "' was not loaded");
   }
-  // The last request of a frame wins.
+  // The last request wins.
   impl_->deferred = true;
   impl_->deferredName = name;
   impl_->deferredDoc = std::move(doc);
@@ -108,15 +113,7 @@ bool SceneManager::loadScene(int buildIndex) {
   return loadScene(buildList_[static_cast<size_t>(buildIndex)]);
 }
 
-bool SceneManager::loadSceneNow(const std::string& name) {
-  if (!canLoad(name)) return fail("SceneManager: no scene named '" + name + "' in the build list");
-  SceneDocument doc = parseSceneFile(scenePath(name));
-  if (!doc.ok()) {
-    logSceneErrors(world_.log(), doc.errors);
-    return fail("SceneManager: the scene '" + name + "' was not loaded");
-  }
-  return activate(name, doc);
-}
+bool SceneManager::loadSceneNow(const std::string& name) { return request(name, true); }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& name) {
   auto load = std::make_shared<AsyncSceneLoad>();
@@ -210,10 +207,20 @@ bool SceneManager::activate(const std::string& name, const SceneDocument& doc) {
   world_.setActiveScene(&next);
   SceneSettings::of(world_).replace(r.settings, name);
   std::vector<Handle<SceneObject>> roots(r.roots.begin(), r.roots.end());
+  world_.log().infof("SceneManager: loaded the scene '{}'", name);
+  lastLoadFailed_ = false;
+  bool wasActivating = impl_->activating;
+  impl_->activating = true;
   for (auto& h : roots)
     if (SceneObject* o = h.get()) world_.bringToLife(*o);
-  lastLoadFailed_ = false;
-  world_.log().infof("SceneManager: loaded the scene '{}'", name);
+  impl_->activating = wasActivating;
+  // A load asked for while waking up, outside a frame, follows at once.
+  if (!impl_->activating && !impl_->inFrame && impl_->deferred) {
+    impl_->deferred = false;
+    SceneDocument next = std::move(impl_->deferredDoc);
+    std::string nextName = impl_->deferredName;
+    activate(nextName, next);
+  }
   return true;
 }
 

@@ -51,6 +51,8 @@ class SceneManager : public Service {
   bool loadScene(const std::string& name);
   bool loadScene(int buildIndex);
   // Loads immediately, whatever the frame; used at start-up and by tests.
+  // (Asked for by a script of a scene that is just coming to life, either
+  // load waits until that scene is in.)
   bool loadSceneNow(const std::string& name);
   // Starts a background load that replaces the current scene when done.
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
@@ -64,6 +66,7 @@ class SceneManager : public Service {
 
  private:
   void endOfFrame();
+  bool request(const std::string& name, bool atOnce);
   bool activate(const std::string& name, const SceneDocument& doc);
   bool fail(const std::string& message);
 

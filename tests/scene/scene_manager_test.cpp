@@ -28,6 +28,18 @@ struct ProbeCaller : Script {
 
 KELTO_COMPONENT(ProbeCaller, Script) {}
 
+// Asks for another scene from its onLoad.
+struct ProbeLoader : Script {
+  std::string next;
+  static int loads;
+  void onLoad() override {
+    ++loads;
+    world().service<SceneManager>()->loadScene(next);
+  }
+};
+int ProbeLoader::loads = 0;
+KELTO_COMPONENT(ProbeLoader, Script) { t.field("next", &ProbeLoader::next); }
+
 struct ManagerWorld : TestWorld {
   ManagerWorld() : scenes(world().setService(std::make_unique<SceneManager>(world(), sceneFixtures()))) {}
   // Runs fn inside the next frame, from a script's update.
@@ -42,7 +54,7 @@ struct ManagerWorld : TestWorld {
 
 TEST(SceneManager, BuildListNamesAndIndices) {
   ManagerWorld w;
-  EXPECT_EQ(w.scenes.buildList(), (std::vector<std::string>{"Alpha", "Beta", "Broken", "Ghost"}));
+  EXPECT_EQ(w.scenes.buildList(), (std::vector<std::string>{"Alpha", "Beta", "Broken", "Ghost", "Gamma"}));
   EXPECT_TRUE(w.scenes.canLoad("Beta"));
   EXPECT_FALSE(w.scenes.canLoad("beta"));
   EXPECT_EQ(w.scenes.buildIndexOf("Beta"), 1);
@@ -95,6 +107,26 @@ TEST(SceneManager, BrokenFileRequestedInAFrameIsRefusedAtOnce) {
   EXPECT_TRUE(w.scenes.lastLoadFailed());
   EXPECT_TRUE(w.log().containsText("Broken.yaml:7: unknown component type 'NoSuchComponent'"));
   EXPECT_EQ(w.scenes.activeSceneName(), "Beta");
+}
+
+TEST(SceneManager, ALoadAskedForWhileASceneWakesUpFollowsIt) {
+  ManagerWorld w;
+  ProbeLoader::loads = 0;
+  ASSERT_TRUE(w.scenes.loadSceneNow("Gamma"));
+  EXPECT_EQ(ProbeLoader::loads, 1);
+  EXPECT_EQ(w.scenes.activeSceneName(), "Beta");
+  EXPECT_EQ(root(w.world(), "GammaRoot"), nullptr);
+  EXPECT_EQ(root(w.world(), "GammaSecond"), nullptr);
+  EXPECT_NE(root(w.world(), "BetaRoot"), nullptr);
+
+  // Inside a frame: Gamma comes in at the end of it, Beta at the end of the next.
+  w.inFrame([&] { w.scenes.loadScene("Gamma"); });
+  EXPECT_EQ(w.scenes.activeSceneName(), "Gamma");
+  ASSERT_NE(root(w.world(), "GammaSecond"), nullptr);
+  EXPECT_EQ(root(w.world(), "GammaSecond")->get<ProbeTarget>()->loads, 1);
+  w.step();
+  EXPECT_EQ(w.scenes.activeSceneName(), "Beta");
+  EXPECT_EQ(ProbeLoader::loads, 2);
 }
 
 TEST(SceneManager, UnknownNamesAndBrokenFilesChangeNothing) {
