@@ -1,0 +1,150 @@
+// Level01 played headless from its input scripts: a run that is caught until
+// the game is over, and a run along the records hall's trail for a streak life.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "actors/kelto_enemy_behavior_base.h"
+#include "actors/kelto_entity_player.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_text.h"
+#include "game/kelto_death_screen.h"
+#include "game/kelto_game_gui.h"
+#include "game/kelto_game_manager.h"
+#include "game/kelto_level_manager.h"
+#include "tests/e2e/level_run.h"
+
+namespace kelto {
+namespace {
+
+using test::LevelRun;
+
+SceneObject& objectAt(World& w, const char* path) {
+  std::string p = path;
+  std::string root = p.substr(0, p.find('/'));
+  SceneObject* r = w.findActiveObject(root);
+  if (!r) throw std::runtime_error("no object " + root);
+  if (root == p) return *r;
+  Node* n = r->node().find(p.substr(root.size() + 1));
+  if (!n) throw std::runtime_error(std::string("no object ") + path);
+  return n->object();
+}
+
+struct Level01 : ::testing::Test {
+  KeltoLevelManager& level() { return *KeltoLevelManager::singleton; }
+  KeltoGameGUI& hud() { return *KeltoGameGUI::singleton; }
+  Vec3 playerAt() { return KeltoEntityPlayer::singleton->entityTarget->node().position(); }
+  size_t iconsShown(KeltoDeathScreen& d) {
+    size_t n = 0;
+    for (Node* c : d.container->node().children()) n += c->object().activeSelf() ? 1 : 0;
+    return n;
+  }
+  size_t shardsTaken(World& w) {
+    size_t n = 0;
+    for (Node* c : objectAt(w, "Shards").node().children()) n += c->object().activeSelf() ? 0 : 1;
+    return n;
+  }
+};
+
+TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
+  LevelRun run("Level01", "level01_caught.txt");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  SceneObject& deathObj = objectAt(w, "Hud/DeathScreen");
+  KeltoDeathScreen& death = *deathObj.get<KeltoDeathScreen>();
+  SceneObject& box = objectAt(w, "Hud/MessageBox");
+  EXPECT_EQ(level().livesLeft, 3) << "from the progression sheet";
+
+  // A row of shards: the first streak message.
+  ASSERT_TRUE(run.stepUntil([&] { return level().shardStreak >= 10; }, 600));
+  run.step();
+  EXPECT_TRUE(box.activeSelf());
+  EXPECT_EQ(hud().messageText->text, "<color=magenta>Nice streak</color>\nStreak: 10 shards!");
+
+  // Into the courtyard, where the north patrol catches the player three times.
+  struct Death {
+    int livesLeft;
+    const char* shownFirst;
+    const char* shownThen;
+  };
+  const Death deaths[] = {{2, "DEATH: Count is 3   True", "DEATH: Count is 2   False"},
+                          {1, "DEATH: Count is 2   True", "DEATH: Count is 1   False"},
+                          {0, "DEATH: Count is 1   True", "DEATH: Count is 0   False"}};
+  int streakBefore = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Death& d = deaths[i];
+    ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == i + 1; }, 2400));
+    if (i == 0) streakBefore = level().maxStreak;
+    EXPECT_EQ(level().livesLeft, d.livesLeft);
+    EXPECT_EQ(level().shardStreak, 0);
+    EXPECT_TRUE(deathObj.activeSelf());
+    EXPECT_FALSE(box.activeSelf()) << "the death screen clears the message box";
+    EXPECT_FALSE(KeltoGameManager::isGoing()) << "the death screen holds the play";
+    EXPECT_TRUE(run.log().contains(LogLevel::Info, d.shownFirst));
+    EXPECT_EQ(iconsShown(death), static_cast<size_t>(d.livesLeft + 1)) << "the life just lost is still shown";
+    ASSERT_TRUE(run.stepUntil([&] { return run.log().contains(LogLevel::Info, d.shownThen); }, 120));
+    EXPECT_EQ(iconsShown(death), static_cast<size_t>(d.livesLeft));
+    if (d.livesLeft == 0) break;
+    ASSERT_TRUE(run.stepUntil([&] { return !deathObj.activeSelf(); }, 200));
+    // Continued: the player is back at the spawn point (the courtyard
+    // checkpoint by now), every enemy at home and calm.
+    Node* spawn = level().yourSpawnPoint.get();
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->object().name(), "Spawn");
+    EXPECT_EQ(spawn->parent()->object().name(), "Checkpoint 1");
+    Vec3 p = playerAt(), s = spawn->position();
+    EXPECT_NEAR(p.x, s.x, 1e-4f);
+    EXPECT_NEAR(p.z, s.z, 1e-4f);
+    for (KeltoEnemyBehaviorBase* e : *KeltoEnemyBehaviorBase::enemiesInPlay) {
+      EXPECT_FALSE(e->aggro);
+      Vec3 home = e->user->node().parent()->position(), at = e->user->node().position();
+      EXPECT_NEAR(at.x, home.x, 1e-4f);
+      EXPECT_NEAR(at.z, home.z, 1e-4f);
+    }
+    EXPECT_TRUE(KeltoGameManager::isGoing());
+  }
+
+  // Out of lives: the game-over panel, then back to the title.
+  ASSERT_TRUE(run.stepUntil([&] { return objectAt(w, "Hud/GameOver").activeSelf(); }, 200));
+  EXPECT_EQ(level().livesLost, 3);
+  EXPECT_EQ(level().maxStreak, streakBefore) << "no shard after the first death";
+  EXPECT_GE(level().shardsCollected, 25);
+  EXPECT_EQ(static_cast<size_t>(level().shardsCollected), shardsTaken(w));
+  std::vector<std::string> ads = run.ads().names();
+  std::vector<std::string> moments;
+  std::copy_if(ads.begin(), ads.end(), std::back_inserter(moments), [](auto& n) { return n != "Show30s"; });
+  EXPECT_EQ(moments, (std::vector<std::string>{"HomePage", "PlayerDeath", "PlayerDeath", "PlayerDeath", "OpenLose"}));
+  long every30s = std::count(ads.begin(), ads.end(), "Show30s");
+  EXPECT_EQ(every30s, static_cast<long>(w.clock().time() / 30.0)) << "one every 30 s of game time";
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Boot"; }, 400));
+  EXPECT_NE(KeltoGameManager::singleton.get(), nullptr) << "the level's game manager carries on into Boot";
+}
+
+TEST_F(Level01, AStreakOf200ThroughTheRecordsHallEarnsALife) {
+  LevelRun run("Level01", "level01_streak.txt");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  SceneObject& notice = objectAt(w, "Hud/ExtraLife");
+  ASSERT_TRUE(run.stepUntil([&] { return level().shardStreak == 199; }, 2000));
+  EXPECT_EQ(level().livesLeft, 3);
+  EXPECT_FALSE(notice.activeSelf());
+  ASSERT_TRUE(run.stepUntil([&] { return level().shardStreak >= 200; }, 60));
+  ASSERT_EQ(level().shardStreak, 200) << "one shard a frame at most on this trail";
+  EXPECT_EQ(level().livesLeft, 4);
+  EXPECT_EQ(level().maxStreak, 200);
+  EXPECT_TRUE(notice.activeSelf());
+  run.step();
+  EXPECT_EQ(hud().streakLevel, 5);
+  EXPECT_EQ(hud().messageText->text, "<color=magenta>Legendary</color>\nStreak: 200 shards!");
+  // The notice hides itself; the rest of the trail pays no second life.
+  ASSERT_TRUE(run.stepUntil([&] { return w.quitRequested(); }, 2000));
+  EXPECT_FALSE(notice.activeSelf());
+  EXPECT_EQ(level().livesLost, 0);
+  EXPECT_EQ(level().livesLeft, 4);
+  EXPECT_GE(level().shardStreak, 240);
+  EXPECT_EQ(level().shardStreak, level().shardsCollected);
+}
+
+}  // namespace
+}  // namespace kelto

@@ -1,0 +1,35 @@
+#include "tests/e2e/level_run.h"
+
+#include <filesystem>
+
+#include "app/services.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
+
+namespace kelto::test {
+
+LevelRun::LevelRun(const std::string& scene, const std::string& script) {
+  backend_ = makeHeadlessBackend();
+  ads_ = &recordAdverts();
+  if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, "", backend_.get()})) return;
+  auto& input = *world().service<Input>();
+  if (!script.empty()) {
+    std::vector<std::string> axes;
+    for (auto& a : input.axes()) axes.push_back(a.name);
+    InputScript s = InputScript::load((std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input" / script).string(), &axes);
+    if (!s.ok()) return;
+    script_.emplace(std::move(s));
+    input.addFeeder([this](Input& in) {
+      script_->apply(world().clock().frameCount(), world().clock().unscaledTime(), in, &world());
+    });
+  }
+  loaded_ = world().service<SceneManager>()->loadSceneNow(scene);
+}
+
+LevelRun::~LevelRun() = default;
+
+uint64_t LevelRun::frame() const { return const_cast<TestWorld&>(tw_).world().clock().frameCount(); }
+
+void LevelRun::step(int frames) { tw_.step(frames, kDt); }
+
+}  // namespace kelto::test

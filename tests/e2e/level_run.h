@@ -1,0 +1,51 @@
+// A shipped scene played headless the way `kelto --headless --input` plays it:
+// the game's services, the scene loaded by name, an input script fed each frame
+// and a fixed frame delta; adverts go to a recording back end.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/platform_backend.h"
+#include "publisher/ad_service.h"
+#include "tests/support/test_world.h"
+
+namespace kelto::test {
+
+class LevelRun {
+ public:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  // Loads `scene` and the input script assets/Input/<script> (none when empty).
+  LevelRun(const std::string& scene, const std::string& script);
+  ~LevelRun();
+
+  World& world() { return tw_.world(); }
+  LogCapture& log() { return tw_.log(); }
+  RecordingAdBackend& ads() { return *ads_; }
+  bool loaded() const { return loaded_; }
+  uint64_t frame() const;
+  void step(int frames = 1);
+  // Steps until `done` holds (checked after each frame) or `maxFrames` passed;
+  // whether it held.
+  template <class F>
+  bool stepUntil(F done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      step();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+ private:
+  TestWorld tw_;
+  std::unique_ptr<PlatformBackend> backend_;
+  std::optional<InputScriptPlayer> script_;
+  RecordingAdBackend* ads_ = nullptr;
+  bool loaded_ = false;
+};
+
+}  // namespace kelto::test
