@@ -141,5 +141,17 @@ TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {
   EXPECT_EQ(r.out, "{\"a\":1,\"list\":[1,2]}\n");
 }
 
+TEST_F(KeltoBinary, FrameTimesGiveOneIntervalPerFrameAfterTheFirst) {
+  auto r = run("--headless --frames 12 " + prefs() + " " + assets() + " --frame-times '" + (tmp / "t.txt").string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ifstream f(tmp / "t.txt");
+  int lines = 0;
+  for (double ms; f >> ms; ++lines) EXPECT_GE(ms, 0.0);
+  EXPECT_EQ(lines, 11);
+  auto bad = run("--headless --frames 1 " + prefs() + " " + assets() + " --frame-times /proc/kelto-cannot-write/t.txt");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("[error] cannot write the frame times to"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace kelto
