@@ -73,11 +73,11 @@ void box(World& w, const char* name, Vec3 pos, Vec3 size, bool obstacle, int lay
 // The test level's room: floor 24 x 16, four walls and the screen wall.
 void buildRoom(World& w) {
   box(w, "Floor", {0, -0.1f, 0}, {24, 0.2f, 16}, false, 0, {0, -0.05f, 0});
-  box(w, "WallNorth", {0, 1, 8.25f}, {25, 2, 0.5f}, true, kWallLayer);
-  box(w, "WallSouth", {0, 0.25f, -8.25f}, {25, 0.5f, 0.5f}, true, kWallLayer);
-  box(w, "WallWest", {-12.25f, 1, 0}, {0.5f, 2, 17}, true, kWallLayer);
-  box(w, "WallEast", {12.25f, 1, 0}, {0.5f, 2, 17}, true, kWallLayer);
-  box(w, "Screen", {4, 1, 2}, {0.5f, 2, 9}, true, kWallLayer);
+  box(w, "WallNorth", {0, 0.9f, 8.25f}, {25, 2.2f, 0.5f}, true, kWallLayer);
+  box(w, "WallSouth", {0, 0.15f, -8.25f}, {25, 0.7f, 0.5f}, true, kWallLayer);
+  box(w, "WallWest", {-12.25f, 0.9f, 0}, {0.5f, 2.2f, 17}, true, kWallLayer);
+  box(w, "WallEast", {12.25f, 0.9f, 0}, {0.5f, 2.2f, 17}, true, kWallLayer);
+  box(w, "Screen", {4, 0.9f, 2}, {0.5f, 2.2f, 9}, true, kWallLayer);
 }
 
 Quat groundFacing() { return Quat::fromEuler({90, 0, 0}); }

@@ -73,5 +73,33 @@ TEST_F(TestLevelTest, TerminalAnswersTheActionButtonOnlyInItsZone) {
   EXPECT_TRUE(tw.log().contains(LogLevel::Info, "TestLevel: the tablet button was pushed"));
 }
 
+KeltoPursuerBehavior* pursuerNamed(const std::string& name) {
+  for (auto* e : *KeltoEnemyBehaviorBase::enemiesInPlay)
+    if (e->object().name() == name) return dynamic_cast<KeltoPursuerBehavior*>(e);
+  return nullptr;
+}
+
+TEST_F(TestLevelTest, TheScreenWallHidesThePlayerFromThePursuerBehindIt) {
+  KeltoPursuerBehavior* guard = pursuerNamed("Pursuer3");
+  ASSERT_NE(guard, nullptr);
+  KeltoEntity& player = *KeltoEntityPlayer::singleton->entityTarget.get();
+  SceneObject& spot = tw.world().createObject("Spot");
+  auto warp = [&](KeltoEntity& e, Vec3 p) {
+    spot.node().setPosition(p);
+    e.MoveToPosition(&spot.node());
+  };
+  warp(*guard->user.get(), {6, 0, 4});
+  guard->user->movementDirection = {-1, 0};
+  warp(player, {2, 0, 4});  // four units away, straight ahead, across the screen
+  EXPECT_FALSE(guard->canSeePlayer());
+  warp(player, {8, 0, 4});
+  guard->user->movementDirection = {1, 0};
+  EXPECT_TRUE(guard->canSeePlayer());
+  // Played on, it starts a chase and says so.
+  tw.step();
+  EXPECT_TRUE(guard->aggro);
+  EXPECT_TRUE(tw.log().contains(LogLevel::Info, "Pursuer3: spotted the player"));
+}
+
 }  // namespace
 }  // namespace kelto
