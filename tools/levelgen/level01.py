@@ -134,6 +134,49 @@ def crate(o, name, x, z, s=1.2):
       size: {vec(s, s, s)}""", 6)
 
 
+def planter(o, name, x, z, w, d):
+    o(f"""- name: {name}
+  layer: {WALL_LAYER}
+  transform: {{position: {vec(x, 0, z)}}}
+  components:
+    - type: BoxCollider
+      center: [0, 0.3, 0]
+      size: {vec(w, 0.6, d)}
+    - type: NavMeshSource
+      obstacle: true
+      center: [0, 0.3, 0]
+      size: {vec(w, 0.6, d)}
+  children:
+    - name: Box
+      transform: {{position: [0, 0.3, 0]}}
+      components:
+        - type: BoxRenderer
+          size: {vec(w, 0.6, d)}
+          texture: Sprites/Textures/wall
+          color: "#9c8f84"
+    - name: Hedge
+      transform: {{position: [0, 0.75, 0]}}
+      components:
+        - type: BoxRenderer
+          size: {vec(w - 0.2, 0.35, d - 0.2)}
+          color: "#2f7a3a\"""", 6)
+
+
+def cabinet(o, name, x, z):
+    o(f"""- name: {name}
+  layer: {WALL_LAYER}
+  transform: {{position: {vec(x, 0.9, z)}}}
+  components:
+    - type: BoxRenderer
+      size: [1, 1.8, 1.1]
+      color: "#56677f"
+    - type: BoxCollider
+      size: [1, 1.8, 1.1]
+    - type: NavMeshSource
+      obstacle: true
+      size: [1, 1.8, 1.1]""", 6)
+
+
 def pillar(o, name, x, z):
     o(f"""- name: {name}
   layer: {WALL_LAYER}
@@ -175,6 +218,12 @@ def environment(o):
         pillar(o, f"Pillar {i + 1}", x, z)
     for i, (x, z) in enumerate([(-24, 18.5), (-22.8, 18.6), (-15, -18.6), (27.5, 8), (28, 6.7), (13, -17), (26, -6)]):
         crate(o, f"Crate {i + 1}", x, z)
+    # Planters in the courtyard (inside the patrol loops, clear of the middle path).
+    for i, (x, z, w, d) in enumerate([(0, 9.5, 3, 1.2), (0, -11, 3, 1.2), (-8, 12, 1.2, 3), (8, -14, 1.2, 3), (8, 12, 1.2, 3)]):
+        planter(o, f"Planter {i + 1}", x, z, w, d)
+    # Filing cabinets along the records hall's west wall.
+    for i, z in enumerate([-10.5, -9.3, -8.1, -1.5, -0.3, 0.9, 7.5, 8.7, 9.9]):
+        cabinet(o, f"Cabinet {i + 1}", -29.2, z)
     o(f"""- name: Skyline
   transform: {{position: [0, -1, 34], scale: 6}}
   components:
