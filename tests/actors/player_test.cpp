@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/kelto_relays.h"
+#include "actors/player_animator_switch.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "game/kelto_mission_objective.h"
@@ -183,6 +184,19 @@ TEST_F(PlayerTest, PausedShowsIdleAndIgnoresInput) {
   EXPECT_TRUE(player->animIdle->object().activeSelf());
   EXPECT_EQ(entity->movementDirection, (Vec2{0, 1}));
   EXPECT_FALSE(player->runLatch);
+}
+
+TEST_F(PlayerTest, AnimatorSwitchKeepsOnlyTheChosenAnimatorShown) {
+  lv.world().createObject("Switch").add<PlayerAnimatorSwitch>()->player = player;
+  hold({Key::D});
+  lv.step();
+  EXPECT_TRUE(player->animWalk->object().activeSelf());
+  EXPECT_FALSE(player->animIdle->object().activeSelf());
+  hold({Key::D}, false);
+  lv.step();
+  EXPECT_TRUE(player->animIdle->object().activeSelf());
+  EXPECT_FALSE(player->animWalk->object().activeSelf());
+  EXPECT_FALSE(player->animRun->object().activeSelf());
 }
 
 class InteractionTest : public PlayerTest {

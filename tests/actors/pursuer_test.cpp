@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "actors/level_debug_view.h"
+#include "actors/log_relay.h"
+#include "engine/render/debug_draw.h"
 #include "tests/actors/actor_fixture.h"
 
 namespace kelto {
@@ -285,6 +288,39 @@ TEST_F(PursuerTest, StoppedGameFreezesEverything) {
   EXPECT_FLOAT_EQ(g->pursuer->stunTime, 0.5f);
   EXPECT_FALSE(g->pursuer->aggro);
   EXPECT_EQ(pos(*g), Vec3::zero());
+}
+
+TEST_F(PursuerTest, DebugViewShowsPathsConesTargetsMeshAndTriggersOnlyWhenOn) {
+  auto g = guard({0, 0, 0}, {{6, 0, 3}});
+  lv.world().createObject("Debug").add<LevelDebugView>();
+  SceneObject& zone = lv.world().createObject("Zone");
+  auto* box = zone.add<BoxCollider>();
+  box->isTrigger = true;
+  box->refreshShape();
+  auto& dd = DebugDraw::of(lv.world());
+  // What the renderer would draw this frame (lines expire at its end).
+  std::vector<DebugDraw::Line> drawn;
+  lv.world().addPhaseHook(FramePhase::Render, [&] { drawn = dd.lines(); });
+  lv.step();
+  EXPECT_TRUE(drawn.empty());
+  dd.setEnabled(true);
+  lv.step();
+  auto colored = [&](Rgba c) {
+    return std::count_if(drawn.begin(), drawn.end(), [&](const DebugDraw::Line& l) { return l.color == c; });
+  };
+  EXPECT_GT(colored(g->pursuer->debugColor), 0);  // path and target point
+  EXPECT_GT(colored(Rgba{1, 0.9f, 0.2f, 1}), 0);  // the view cone while patrolling
+  LevelDebugView defaults;
+  EXPECT_GT(colored(defaults.meshColor), 0);
+  EXPECT_GT(colored(defaults.triggerColor), 0);
+}
+
+TEST(LogRelay, WritesItsPrefixAndText) {
+  ActorLevel lv;
+  auto* relay = lv.world().createObject("Relay").add<LogRelay>();
+  relay->prefix = "Door: ";
+  relay->log("opened");
+  EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Door: opened"));
 }
 
 }  // namespace
