@@ -1,0 +1,137 @@
+// What a frame of Level01 costs on the game thread, headless (every script,
+// physics, navigation and UI layout; nothing drawn), over the first 60 seconds
+// of the shipped "caught" route: shards, a chase, death screens, continues.
+//  - BM_Level01Route: one iteration plays the route; counters median_us and
+//    p99_us are the thread CPU time of a frame, mean_us its mean.
+//  - BM_Level01RouteNoObjective: the same with the objective switched off, so
+//    the display looks nothing up in the text bank; the difference of the
+//    means is what the per-frame bank lookup costs.
+//  - BM_TextBankLookup / BM_SaveDocumentParse: one lookup of the objective's
+//    bank entry through the text loader (which caches the parsed bank per
+//    loaded resource), and one parse of the save document, as the game's
+//    readers do when they read it.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "dialogue/kelto_text_loader.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/json/json_reader.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/scene/scene_manager.h"
+#include "game/kelto_game_manager.h"
+#include "publisher/ad_service.h"
+
+namespace kelto {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kRouteFrames = 60 * 60;
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Level01 with the kelto binary's services over the headless back end, its
+// route script fed each frame; adverts are only recorded.
+struct Level01Game {
+  std::unique_ptr<PlatformBackend> backend = makeHeadlessBackend();
+  std::unique_ptr<World> world = std::make_unique<World>();
+  std::optional<InputScriptPlayer> script;
+  bool ok = false;
+
+  explicit Level01Game(const char* scriptName) {
+    world->log().setStderr(false);
+    recordAdverts();
+    if (!registerServices(*world, {KELTO_SOURCE_ASSETS, std::string(), backend.get()})) return;
+    auto& input = *world->service<Input>();
+    std::vector<std::string> axes;
+    for (auto& a : input.axes()) axes.push_back(a.name);
+    InputScript s = InputScript::load((std::filesystem::path(KELTO_SOURCE_ASSETS) / "Input" / scriptName).string(), &axes);
+    if (!s.ok()) return;
+    script.emplace(std::move(s));
+    input.addFeeder([this](Input& in) {
+      script->apply(world->clock().frameCount(), world->clock().unscaledTime(), in, world.get());
+    });
+    ok = world->service<SceneManager>()->loadSceneNow("Level01");
+  }
+  ~Level01Game() { world.reset(); }
+};
+
+void reportSpread(benchmark::State& state, std::vector<double> frames) {
+  if (frames.empty()) return;
+  double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
+  std::sort(frames.begin(), frames.end());
+  auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e6; };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = frames.back() * 1e6;
+  state.counters["mean_us"] = mean * 1e6;
+}
+
+void playRoute(benchmark::State& state, bool objective) {
+  std::vector<double> frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level01Game game("level01_caught.txt");
+    if (!game.ok) {
+      state.SkipWithError("Level01 did not load");
+      return;
+    }
+    if (!objective)
+      if (SceneObject* o = game.world->findActiveObject("Objective")) o->setActive(false);
+    state.ResumeTiming();
+    for (int i = 0; i < kRouteFrames; ++i) {
+      double t0 = threadCpuSeconds();
+      game.world->step(kDt);
+      frames.push_back(threadCpuSeconds() - t0);
+    }
+  }
+  reportSpread(state, frames);
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void BM_Level01Route(benchmark::State& state) { playRoute(state, true); }
+void BM_Level01RouteNoObjective(benchmark::State& state) { playRoute(state, false); }
+BENCHMARK(BM_Level01Route)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level01RouteNoObjective)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_TextBankLookup(benchmark::State& state) {
+  Level01Game game("level01_streak.txt");
+  if (!game.ok) {
+    state.SkipWithError("Level01 did not load");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(KeltoTextLoader::GetTextBank("mission-files"));
+}
+BENCHMARK(BM_TextBankLookup);
+
+void BM_SaveDocumentParse(benchmark::State& state) {
+  Level01Game game("level01_streak.txt");
+  KeltoGameManager* gm = KeltoGameManager::singleton.get();
+  if (!game.ok || !gm) {
+    state.SkipWithError("Level01 did not load");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(parseJsonOrNull(gm->gameData));
+  state.counters["bytes"] = static_cast<double>(gm->gameData.size());
+}
+BENCHMARK(BM_SaveDocumentParse);
+
+}  // namespace
+}  // namespace kelto
+
+BENCHMARK_MAIN();
