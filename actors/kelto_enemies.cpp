@@ -85,11 +85,15 @@ bool KeltoPursuerBehavior::canSeePlayer() {
   if (player->isInvisible) return false;
   Vec3 from = node().position();
   Vec3 to = player->node().position();
-  if (Physics::of(world()).linecast(from, to, sightMask)) return false;
+  // Cheapest first: none of these tests changes anything, so their order
+  // cannot change the answer, and the line cast (by far the dearest, and
+  // dearer the more bodies stand in the room) is only made for a player who
+  // is in the cone and in range.
   Vec3 facing{self->movementDirection.x, 0, self->movementDirection.y};
   Vec3 toPlayer = (to - from).normalized();
   if (angleBetween(facing, toPlayer) >= fieldOfView) return false;
   if ((to - from).sqrLength() >= viewDistance * viewDistance) return false;
+  if (Physics::of(world()).linecast(from, to, sightMask)) return false;
   // The mesh test and the verification ask the same question of the same
   // point: one query answers both.
   std::optional<Vec3> onMesh = self->nearestMeshPoint(to);

@@ -1,6 +1,7 @@
 // What one pursuer costs per frame on the test level's geometry, with 10, 100
 // and 1,000 pursuers, beside the bare Bullet and Detour calls its step makes
 // (the sight line cast, the nearest-point checks, one or two paths).
+//   pursuer_bench --benchmark_counters_tabular=true
 //
 // Each benchmark iteration is one frame: every pursuer's step is timed on its
 // own (the behaviours are switched off in the World so that only these calls
@@ -154,22 +155,21 @@ std::unique_ptr<Level> makeLevel(int count) {
 }
 
 // The library calls one pursuer step makes, for its current state: the sight
-// line, the mesh check of the player when the cone and range let the test get
-// that far, the patrol point's check while not chasing, and the path (twice
-// when the first one is partial).
-// `lineNs` gets the line cast's share.
+// line when the player is in the cone and in range, then the mesh check of the
+// player when the line is clear, the patrol point's check while not chasing,
+// and the path (twice when the first one is partial). `lineNs` gets the line
+// cast's share.
 void bareCalls(Level& l, KeltoPursuerBehavior& p, double& lineNs) {
   KeltoEntity& e = *p.user.get();
   Vec3 from = p.node().position();
   Vec3 to = l.player->node().position();
-  bool seesSoFar = false;
-  auto t0 = Clock::now();
-  bool blocked = l.physics->linecast(from, to, p.sightMask).has_value();
-  lineNs += nsSince(t0);
-  if (!blocked) {
-    Vec3 facing{e.movementDirection.x, 0, e.movementDirection.y};
-    seesSoFar = angleBetween(facing, (to - from).normalized()) < p.fieldOfView &&
-                (to - from).sqrLength() < p.viewDistance * p.viewDistance;
+  Vec3 facing{e.movementDirection.x, 0, e.movementDirection.y};
+  bool seesSoFar = angleBetween(facing, (to - from).normalized()) < p.fieldOfView &&
+                   (to - from).sqrLength() < p.viewDistance * p.viewDistance;
+  if (seesSoFar) {
+    auto t0 = Clock::now();
+    seesSoFar = !l.physics->linecast(from, to, p.sightMask).has_value();
+    lineNs += nsSince(t0);
     if (seesSoFar) benchmark::DoNotOptimize(l.nav->samplePosition(to, KeltoEntity::kVerifyRadius));
   }
   if (!p.aggro && !seesSoFar) {

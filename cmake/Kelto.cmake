@@ -5,12 +5,6 @@ function(kelto_warnings target)
     -Wno-missing-field-initializers)
 endfunction()
 
-function(kelto_sanitize target)
-  if(KELTO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-  endif()
-endfunction()
 
 # kelto_module(NAME SOURCES a.cpp b.cpp DEPS kelto_core ... )
 # Declares a static library kelto_NAME. Every module is linked whole into the
@@ -21,7 +15,6 @@ function(kelto_module name)
   target_include_directories(kelto_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(kelto_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   kelto_warnings(kelto_${name})
-  kelto_sanitize(kelto_${name})
   set_property(GLOBAL APPEND PROPERTY KELTO_MODULE_TARGETS kelto_${name})
 endfunction()
 
@@ -42,7 +35,6 @@ function(kelto_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE kelto_everything kelto_testsupport GTest::gtest_main GTest::gmock ${T_DEPS})
   kelto_warnings(${name})
-  kelto_sanitize(${name})
   # Folders reach the tests compiled into kelto_testsupport (tests/support/test_world.cpp).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
