@@ -41,7 +41,7 @@ bool registerServices(World& world, const ServiceSetup& s) {
   Log& log = world.log();
   world.setService(std::make_unique<Resources>(s.assetsDir, log));
   world.setService(std::make_unique<PreferencesStore>(s.prefsDir, log));
-  world.setService(std::make_unique<SceneManager>(world, s.assetsDir));
+  world.setService(std::make_unique<SceneManager>(world, s.assetsDir)).setReproducibleLoads(s.backend->headless());
   world.setService<Display>(std::make_unique<PlatformDisplay>(*s.backend, log));
   addInput(world, s);
   auto& platform = world.setService(std::make_unique<Platform>(world, *s.backend));

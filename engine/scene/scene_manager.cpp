@@ -152,6 +152,7 @@ void SceneManager::waitForBackgroundWork() {
 }
 
 void SceneManager::endOfFrame() {
+  if (reproducibleLoads_) waitForBackgroundWork();
   if (impl_->deferred) {
     impl_->deferred = false;
     SceneDocument doc = std::move(impl_->deferredDoc);

@@ -63,6 +63,11 @@ class SceneManager : public Service {
   // Blocks until every background parse has finished (tests and tools; the
   // game never waits).
   void waitForBackgroundWork();
+  // Headless runs step frames far faster than a parse takes, so a background
+  // load would end after a different number of frames each run. With this on,
+  // each frame's end waits for the parses under way: a run with a fixed delta
+  // and an input script then replays frame for frame.
+  void setReproducibleLoads(bool on) { reproducibleLoads_ = on; }
 
  private:
   void endOfFrame();
@@ -76,6 +81,7 @@ class SceneManager : public Service {
   std::string assetsDir_;
   std::vector<std::string> buildList_;
   bool lastLoadFailed_ = false;
+  bool reproducibleLoads_ = false;
 };
 
 }  // namespace kelto

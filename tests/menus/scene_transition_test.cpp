@@ -121,6 +121,19 @@ TEST_F(SceneTransitionTest, HoldFlagKeepsTheOldSceneWithAFullBar) {
   EXPECT_FALSE(present("HomeMarker"));
 }
 
+TEST_F(SceneTransitionTest, ReproducibleLoadsArriveOnAFixedFrame) {
+  scenes->setReproducibleLoads(true);
+  for (int run = 0; run < 3; ++run) {
+    transition = f.world().findActiveObject("Overlay")->get<KeltoSceneTransition>();
+    transition->changeScene(run % 2 == 0 ? "Level" : "Home");
+    f.tw().step();  // the load never ends in the frame that started it
+    EXPECT_EQ(present("LevelMarker"), run % 2 == 1) << run;
+    f.tw().step();
+    EXPECT_EQ(present("LevelMarker"), run % 2 == 0) << run;
+    f.tw().run(3.5f);  // let the copy go
+  }
+}
+
 TEST_F(SceneTransitionTest, RestartAndReturnHome) {
   transition->async = false;
   transition->changeScene("Other");
