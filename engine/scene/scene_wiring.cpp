@@ -17,10 +17,22 @@ bool SceneBuilder::resolveOne(Pending& p) {
     size_t slash = text.find('/');
     std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     if (slash != std::string::npos) rest = splitPath(text.substr(slash + 1));
+    Scope* found = nullptr;
     for (Scope* s = p.scope; s && !spec; s = s->outer)
-      if (auto it = s->ids.find(id); it != s->ids.end()) spec = it->second;
-    // Objects kept from earlier scenes (the game manager) count too.
-    if (!spec && world_) ext = world_->findById(id);
+      if (auto it = s->ids.find(id); it != s->ids.end()) {
+        spec = it->second;
+        found = s;
+      }
+    // Objects kept from earlier scenes (the game manager) count too, and come
+    // before the file's own object of that id: a level carries its own manager
+    // so that it can be played alone, and that copy gives way (destroys
+    // itself) when a manager is already running, so bindings must reach the
+    // running one. Ids inside a prefab stay the prefab's own.
+    if (world_ && (!spec || !found->outer))
+      if (SceneObject* kept = world_->findById(id); kept && (!spec || kept->persistent())) {
+        ext = kept;
+        spec = nullptr;
+      }
     if (!spec && !ext) {
       error(p.file, p.line, "unresolved reference '" + text + "': no object has the id '" + id + "'");
       return false;

@@ -197,6 +197,40 @@ objects:
   EXPECT_EQ(p->onFire.bindings()[0].opText, "ProbeTarget.hit");
 }
 
+TEST(SceneLoader, AnIdKeptFromAnEarlierSceneWinsOverTheFilesOwnCopy) {
+  SceneWorld w;
+  SceneObject& running = w.world().createObject("Manager");
+  running.setId("manager");
+  running.add<ProbeTarget>();
+  running.markPersistent();
+  SceneObject& other = w.world().createObject("Elsewhere");
+  other.setId("elsewhere");
+  other.add<ProbeTarget>();
+  auto r = w.load(R"(
+objects:
+  - name: Source
+    components:
+      - type: ProbeLinks
+        onFire:
+          - {target: "#manager", op: ProbeTarget.hit}
+          - {target: "#elsewhere", op: ProbeTarget.hit}
+  - name: Copy
+    id: manager
+    components:
+      - type: ProbeTarget
+  - name: Local
+    id: elsewhere
+    components:
+      - type: ProbeTarget
+)");
+  ASSERT_TRUE(r.ok);
+  find(w.world(), "Source")->get<ProbeLinks>()->onFire.invoke();
+  EXPECT_EQ(running.get<ProbeTarget>()->hits, 1) << "the running manager, not the scene's copy";
+  EXPECT_EQ(find(w.world(), "Copy")->get<ProbeTarget>()->hits, 0);
+  EXPECT_EQ(find(w.world(), "Local")->get<ProbeTarget>()->hits, 1) << "objects that are not kept do not count";
+  EXPECT_EQ(other.get<ProbeTarget>()->hits, 0);
+}
+
 TEST(SceneLoader, IntHookPassesItsNumberOrAFixedOne) {
   SceneWorld w;
   auto r = w.load(R"(
