@@ -148,3 +148,34 @@ TEST_F(Level01, AStreakOf200ThroughTheRecordsHallEarnsALife) {
 
 }  // namespace
 }  // namespace kelto
+
+namespace kelto {
+namespace {
+
+// Through the title, as a player gets there: the level's own game manager
+// gives way to the title's, and the level's pause still reaches the running one.
+TEST(Level01FromTheTitle, PauseReachesTheRunningGameManager) {
+  test::LevelRun run("Boot", "level01_from_title.txt");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  Handle<KeltoGameManager> title = KeltoGameManager::singleton;
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Level01"; }, 200));
+  run.step(2);
+  EXPECT_EQ(KeltoGameManager::singleton.get(), title.get());
+  size_t managers = 0;
+  for (SceneObject* r : w.roots()) managers += r->get<KeltoGameManager>() ? 1 : 0;
+  EXPECT_EQ(managers, 1u) << "the level's copy destroyed itself";
+  ASSERT_TRUE(run.stepUntil([&] { return title->pause; }, 300));
+  SceneObject* panel = w.findActiveObject("PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(w.clock().timeScale(), 0.0f);
+  auto ads = run.ads().names();
+  EXPECT_EQ(ads.back(), "OpenPaus");
+  ASSERT_TRUE(run.stepUntil([&] { return !title->pause; }, 120));
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+}
+
+}  // namespace
+}  // namespace kelto
