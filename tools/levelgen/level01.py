@@ -224,6 +224,15 @@ def environment(o):
     # Filing cabinets along the records hall's west wall.
     for i, z in enumerate([-10.5, -9.3, -8.1, -1.5, -0.3, 0.9, 7.5, 8.7, 9.9]):
         cabinet(o, f"Cabinet {i + 1}", -29.2, z)
+    # The street around the building: only seen, never walked.
+    o("""- name: Street
+  transform: {position: [0, -0.3, 0]}
+  components:
+    - type: PlaneRenderer
+      size: [140, 110]
+      texture: Sprites/Textures/floor
+      color: "#3a3f4d"
+      tiling: [35, 28]""", 6)
     o(f"""- name: Skyline
   transform: {{position: [0, -1, 34], scale: 6}}
   components:
@@ -453,6 +462,7 @@ objects:""")
       intensity: 0.75
       ambient: [0.42, 0.44, 0.52, 1]
 - name: Rig
+  transform: {position: %s}
   components:
     - type: KeltoCameraLocker
       maxSpeed: 9
@@ -487,7 +497,7 @@ objects:""")
     - type: AudioSource
       clip: Audio/extra_life
 - name: Spawn
-  transform: {position: %s}""" % vec(SPAWN[0], 0, SPAWN[1]), 2)
+  transform: {position: %s}""" % (vec(SPAWN[0], 0, SPAWN[1]), vec(SPAWN[0], 0, SPAWN[1])), 2)
     environment(o)
     # The player: its node turned so that up lies along world z (the
     # entity's wall rays follow the node's axes).
