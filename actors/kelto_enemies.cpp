@@ -39,8 +39,10 @@ void KeltoEnemyBehaviorBase::onDeactivate() {
 
 void KeltoEnemyBehaviorBase::frameStep() {
   if (!KeltoGameManager::isGoing()) return;
-  if (bossEnemy) stunTime = 0;
-  else if (stunTime > 0) stunTime -= world().clock().deltaTime();
+  if (bossEnemy)
+    stunTime = 0;
+  else if (stunTime > 0)
+    stunTime -= world().clock().deltaTime();
   if (SceneObject* h = hitTrigger.get()) h->setActive(stunTime <= 0);
 }
 
@@ -51,8 +53,10 @@ void KeltoEnemyBehaviorBase::reset() {
 
 void KeltoEnemyBehaviorBase::goAggro(bool doAggro) {
   aggro = doAggro;
-  if (doAggro) onSpotted.invoke();
-  else onLoseTarget.invoke();
+  if (doAggro)
+    onSpotted.invoke();
+  else
+    onLoseTarget.invoke();
 }
 
 void KeltoEnemyBehaviorBase::stun(float timeToBeStunned) { stunTime += timeToBeStunned; }
@@ -186,8 +190,10 @@ void KeltoPursuerBehavior::frameStep() {
   self->AutoNavigation(viaPoint);
   if (SpriteRenderer* s = sprite.get()) {
     float dx = self->movementDirection.x;
-    if (dx > 0) s->flipX = false;
-    else if (dx < 0) s->flipX = true;
+    if (dx > 0)
+      s->flipX = false;
+    else if (dx < 0)
+      s->flipX = true;
   }
   if (DebugDraw* dd = world().service<DebugDraw>(); dd && dd->enabled()) drawDebug(*dd);
 }
@@ -201,8 +207,10 @@ void KeltoPursuerBehavior::drawDebug(DebugDraw& dd) {
   if (corners.size() >= 2) dd.polyline(corners, debugColor);
   Vec3 facing{self.movementDirection.x, 0, self.movementDirection.y};
   Rgba cone = aggro ? Rgba{1, 0.2f, 0.1f, 1} : Rgba{1, 0.9f, 0.2f, 1};
-  if (facing.sqrLength() > 0) dd.wireArc(node().position(), facing, fieldOfView * 2, viewDistance, cone);
-  else dd.wireCircle(node().position(), Vec3::up(), viewDistance, cone);
+  if (facing.sqrLength() > 0)
+    dd.wireArc(node().position(), facing, fieldOfView * 2, viewDistance, cone);
+  else
+    dd.wireCircle(node().position(), Vec3::up(), viewDistance, cone);
 }
 
 void KeltoPursuerBehavior::alertEnemies(float range) {

@@ -66,9 +66,7 @@ bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result) {
   return true;
 }
 
-bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition) {
-  return nearestMeshPoint(verifyPosition).has_value();
-}
+bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition) { return nearestMeshPoint(verifyPosition).has_value(); }
 
 void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
   if (!KeltoGameManager::isGoing()) return;

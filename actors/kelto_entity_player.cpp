@@ -68,8 +68,10 @@ void KeltoEntityPlayer::onUpdate() {
   if (KeltoSpriteAnimator* a = anim.get()) {
     if (entity) {
       if (SpriteRenderer* r = a->renderer.get()) {
-        if (entity->movementDirection.x < 0) r->flipX = true;
-        else if (entity->movementDirection.x > 0) r->flipX = false;
+        if (entity->movementDirection.x < 0)
+          r->flipX = true;
+        else if (entity->movementDirection.x > 0)
+          r->flipX = false;
       }
     }
     a->object().setActive(true);

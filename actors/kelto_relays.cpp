@@ -53,8 +53,10 @@ void KeltoDelayedEvent::delayTrigger(float delay) {
 }
 
 Routine KeltoDelayedEvent::iDelayTrigger(float delay) {
-  if (unscaled) co_await WaitRealSeconds{delay};
-  else co_await WaitSeconds{delay};
+  if (unscaled)
+    co_await WaitRealSeconds{delay};
+  else
+    co_await WaitSeconds{delay};
   onEvent.invoke();
 }
 

@@ -31,8 +31,10 @@ void LevelDebugView::onLateUpdate() {
   }
   for (const WireShape& s : Physics::of(world()).wireShapes()) {
     if (!s.trigger) continue;
-    if (s.kind == WireShape::Kind::Box) dd->wireBox(s.position, s.halfExtents, s.rotation, triggerColor);
-    else dd->wireSphere(s.position, s.radius, triggerColor);
+    if (s.kind == WireShape::Kind::Box)
+      dd->wireBox(s.position, s.halfExtents, s.rotation, triggerColor);
+    else
+      dd->wireSphere(s.position, s.radius, triggerColor);
   }
 }
 

@@ -46,9 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWallLayer = 8;
 constexpr float kDt = 1.0f / 60.0f;
 
-double nsSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-}
+double nsSince(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
 
 struct Level {
   std::unique_ptr<World> world;

@@ -79,10 +79,9 @@ struct SightCase {
 };
 
 TEST_F(PursuerTest, WallsOnTheSightMaskAndInvisibilityHideThePlayer) {
-  for (SightCase c : {SightCase{"open", false, 0, false, true},
-                      SightCase{"sight wall", true, ActorLevel::kSightLayer, false, false},
-                      SightCase{"other wall", true, 0, false, true},
-                      SightCase{"invisible", false, 0, true, false}}) {
+  for (SightCase c :
+       {SightCase{"open", false, 0, false, true}, SightCase{"sight wall", true, ActorLevel::kSightLayer, false, false},
+        SightCase{"other wall", true, 0, false, true}, SightCase{"invisible", false, 0, true, false}}) {
     placePlayer({1.2f, 0, 0});
     player->isInvisible = c.invisible;
     SceneObject* wall = c.wall ? &lv.solid("Screen", {0.6f, 0.5f, 0}, {0.1f, 2, 3}, c.wallLayer) : nullptr;
@@ -106,8 +105,8 @@ TEST_F(PursuerTest, ViewConeFollowsTheMovementDirection) {
   auto g = guard({0, 0, 0});
   float c44 = std::cos(44 * kDegToRad), s44 = std::sin(44 * kDegToRad);
   float c46 = std::cos(46 * kDegToRad), s46 = std::sin(46 * kDegToRad);
-  for (ConeCase c : {ConeCase{{0, 0}, true}, ConeCase{{1, 0}, false}, ConeCase{{-1, 0}, true},
-                     ConeCase{{0, 1}, false}, ConeCase{{-c44, s44}, true}, ConeCase{{-c46, s46}, false}}) {
+  for (ConeCase c : {ConeCase{{0, 0}, true}, ConeCase{{1, 0}, false}, ConeCase{{-1, 0}, true}, ConeCase{{0, 1}, false},
+                     ConeCase{{-c44, s44}, true}, ConeCase{{-c46, s46}, false}}) {
     g->entity->movementDirection = c.facing;
     EXPECT_EQ(g->pursuer->canSeePlayer(), c.seen) << c.facing.x << "," << c.facing.y;
   }
