@@ -220,3 +220,43 @@ TEST_F(AutoNavigationTest, VerificationSearchesFiveUnitsAround) {
 
 }  // namespace
 }  // namespace kelto
+
+namespace kelto {
+namespace {
+
+TEST(LevelObject, InstantiateCopiesTheObjectHereWithoutAParent) {
+  test::ActorLevel lv;
+  SceneObject& spawner = lv.world().createObject("Spawner");
+  spawner.node().setPosition({3, 1, -2});
+  spawner.node().setRotation(Quat::fromEuler({0, 90, 0}));
+  auto* self = spawner.add<KeltoObject>();
+  SceneObject& holder = lv.world().createObject("Holder");
+  SceneObject& shard = lv.world().createObject("Shard", &holder.node());
+  shard.node().setPosition({-5, 0, 5});
+  shard.add<KeltoObject>();
+  size_t before = lv.world().roots().size();
+  self->instantiate(&shard.node());
+  self->instantiate(nullptr);
+  ASSERT_EQ(lv.world().roots().size(), before + 1);
+  SceneObject* copy = lv.world().roots().back();
+  EXPECT_EQ(copy->name(), "Shard");
+  EXPECT_EQ(copy->node().parent(), nullptr);
+  EXPECT_LT(distance(copy->node().position(), Vec3{3, 1, -2}), 1e-5f);
+  EXPECT_LT(distance(copy->node().forward(), spawner.node().forward()), 1e-5f);
+  EXPECT_NE(copy->get<KeltoObject>(), nullptr);
+}
+
+TEST(LevelObject, DeleteDestroysAfterTheDelay) {
+  test::ActorLevel lv;
+  SceneObject& o = lv.world().createObject("Crate");
+  auto* self = o.add<KeltoObject>();
+  Handle<SceneObject> watch(&o);
+  self->delete_(0.5f);
+  lv.step(20);
+  EXPECT_TRUE(watch);
+  lv.step(20);
+  EXPECT_FALSE(watch);
+}
+
+}  // namespace
+}  // namespace kelto
