@@ -196,6 +196,16 @@ TEST_F(DeathScreenTest, ShowsOneIconMoreThanLivesThenTheLives) {
   EXPECT_EQ(screen->container->node().childCount(), 3u) << "the pool never shrinks";
 }
 
+TEST_F(DeathScreenTest, ARowWithoutATemplateIconShowsNothing) {
+  level->livesLeft = 2;
+  screen->container->node().child(0)->object().destroy();
+  f.tw().step();
+  screen->object().setActive(true);
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "DEATH: Count is 3   True"));
+  EXPECT_EQ(screen->container->node().childCount(), 0u);
+  EXPECT_EQ(screen->poolCount, 1);
+}
+
 TEST_F(DeathScreenTest, ContinueOrGameOver) {
   int cont = 0, over = 0;
   screen->onContinue.addListener([&] { ++cont; });

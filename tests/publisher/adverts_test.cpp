@@ -6,6 +6,7 @@
 #include "publisher/ad_service.h"
 #include "publisher/advert_scripts.h"
 #include "publisher/assets_manager.h"
+#include "publisher/desktop_ad_backend.h"
 #include "tests/support/game_fixture.h"
 
 namespace kelto {
@@ -135,6 +136,26 @@ TEST_F(AdvertTest, AssetCacheLoadsEachPathOnceEvenWhenMissing) {
   f.writeAsset("Nope.txt", "now here");
   EXPECT_EQ(cache.GetAsset("Nope"), nullptr) << "a miss stays a miss for the run";
   EXPECT_EQ(cache.loadsMade(), 2u);
+}
+
+TEST(DesktopAdverts, PlacementsAreLoggedAndARewardedVideoPaysAfterItsPanel) {
+  GameFixture f;
+  AdService::Instance().setBackend(std::make_unique<DesktopAdBackend>());
+  AdService::Instance().ShowPlacement("OpenPaus", false);
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Advert placement 'OpenPaus'"));
+  int rewarded = 0;
+  AdService::Instance().ShowRewardedVideo("WatchAddHealth", [&] { ++rewarded; });
+  f.tw().step();
+  SceneObject* panel = f.world().findActiveObject("AdvertPlaceholder");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->persistent()) << "a scene change does not cut the video short";
+  f.startManager().doPause(true);  // real time: a paused game still sees the video end
+  f.tw().run(DesktopAdBackend::kVideoSeconds - 0.1f);
+  EXPECT_EQ(rewarded, 0);
+  f.tw().run(0.2f);
+  EXPECT_EQ(rewarded, 1);
+  f.tw().step();
+  EXPECT_EQ(f.world().findActiveObject("AdvertPlaceholder"), nullptr);
 }
 
 struct Solo : ScriptSingleton<Solo> {};
