@@ -7,15 +7,11 @@
 namespace kelto {
 namespace {
 
-constexpr Rgba kNavEdge{0.2f, 0.8f, 1.0f, 0.5f};
-constexpr Rgba kNavBoundary{0.1f, 1.0f, 0.6f, 0.9f};
-constexpr Rgba kTrigger{1.0f, 0.85f, 0.1f, 1.0f};
-constexpr Rgba kSolid{0.6f, 0.6f, 0.7f, 0.35f};
 // Lines float a little above the surfaces they outline so the floor does not hide them.
 constexpr Vec3 kLift{0, 0.03f, 0};
 
 void drawShape(DebugDraw& dd, const WireShape& s) {
-  Rgba c = s.trigger ? kTrigger : kSolid;
+  Rgba c = s.trigger ? WorldDebugView::kTrigger : WorldDebugView::kSolid;
   switch (s.kind) {
     case WireShape::Kind::Box: dd.wireBox(s.position, s.halfExtents, s.rotation, c); break;
     case WireShape::Kind::Sphere: dd.wireSphere(s.position, s.radius, c); break;

@@ -13,6 +13,11 @@ namespace kelto {
 
 class WorldDebugView : public Service {
  public:
+  static constexpr Rgba kNavEdge{0.2f, 0.8f, 1.0f, 0.5f};
+  static constexpr Rgba kNavBoundary{0.1f, 1.0f, 0.6f, 0.9f};
+  static constexpr Rgba kTrigger{1.0f, 0.85f, 0.1f, 1.0f};
+  static constexpr Rgba kSolid{0.6f, 0.6f, 0.7f, 0.35f};
+
   explicit WorldDebugView(World& world);
   ~WorldDebugView() override;
   static WorldDebugView& install(World& world);

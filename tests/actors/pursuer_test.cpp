@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "actors/level_debug_view.h"
+#include "engine/overlay/world_debug_view.h"
 #include "actors/log_relay.h"
 #include "engine/render/debug_draw.h"
 #include "tests/actors/actor_fixture.h"
@@ -291,7 +291,7 @@ TEST_F(PursuerTest, StoppedGameFreezesEverything) {
 
 TEST_F(PursuerTest, DebugViewShowsPathsConesTargetsMeshAndTriggersOnlyWhenOn) {
   auto g = guard({0, 0, 0}, {{6, 0, 3}});
-  lv.world().createObject("Debug").add<LevelDebugView>();
+  WorldDebugView::install(lv.world());
   SceneObject& zone = lv.world().createObject("Zone");
   auto* box = zone.add<BoxCollider>();
   box->isTrigger = true;
@@ -309,9 +309,8 @@ TEST_F(PursuerTest, DebugViewShowsPathsConesTargetsMeshAndTriggersOnlyWhenOn) {
   };
   EXPECT_GT(colored(g->pursuer->debugColor), 0);  // path and target point
   EXPECT_GT(colored(Rgba{1, 0.9f, 0.2f, 1}), 0);  // the view cone while patrolling
-  LevelDebugView defaults;
-  EXPECT_GT(colored(defaults.meshColor), 0);
-  EXPECT_GT(colored(defaults.triggerColor), 0);
+  EXPECT_GT(colored(WorldDebugView::kNavEdge) + colored(WorldDebugView::kNavBoundary), 0);
+  EXPECT_GT(colored(WorldDebugView::kTrigger), 0);
 }
 
 TEST(LogRelay, WritesItsPrefixAndText) {
