@@ -6,6 +6,7 @@
 
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
+#include "engine/audio/audio_source.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_death_screen.h"
@@ -126,6 +127,13 @@ TEST_F(Level01, AStreakOf200ThroughTheRecordsHallEarnsALife) {
   ASSERT_TRUE(run.loaded());
   World& w = run.world();
   SceneObject& notice = objectAt(w, "Hud/ExtraLife");
+  // Running: only the run cycle shows, and its clip sounds the steps on stone.
+  run.step(120);
+  EXPECT_TRUE(objectAt(w, "Player/Run").activeSelf());
+  EXPECT_FALSE(objectAt(w, "Player/Walk").activeSelf());
+  EXPECT_FALSE(objectAt(w, "Player/Idle").activeSelf());
+  AudioSource& steps = *objectAt(w, "Player/Steps").get<AudioSource>();
+  EXPECT_TRUE(run.stepUntil([&] { return steps.oneShotsPlaying() > 0; }, 60));
   ASSERT_TRUE(run.stepUntil([&] { return level().shardStreak == 199; }, 2000));
   EXPECT_EQ(level().livesLeft, 3);
   EXPECT_FALSE(notice.activeSelf());
