@@ -20,4 +20,12 @@ jobs=$(nproc)
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir" -j "$jobs"
 # GL and window tests need a display: run everything under a virtual one.
-xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+run_ctest() { xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; }
+if [ "$dir" = build-asan ]; then
+  # The GL driver and X11 keep allocations past exit from code we cannot
+  # instrument; window tests run without the leak check, everything else with it.
+  run_ctest -LE gl
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 run_ctest -L gl
+else
+  run_ctest
+fi
