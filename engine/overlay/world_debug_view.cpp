@@ -31,7 +31,8 @@ void drawShape(DebugDraw& dd, const WireShape& s) {
 }  // namespace
 
 WorldDebugView::WorldDebugView(World& world) : world_(world) {
-  hook_ = world_.addPhaseHook(FramePhase::Render, [this] { draw(); });
+  // Before the Render phase: the renderer draws (and then drops) this frame's lines there.
+  hook_ = world_.addPhaseHook(FramePhase::Physics, [this] { draw(); });
 }
 
 WorldDebugView::~WorldDebugView() {

@@ -22,7 +22,7 @@ class WorldDebugView : public Service {
   ~WorldDebugView() override;
   static WorldDebugView& install(World& world);
 
-  // Runs in the Render phase; does nothing while the debug view is off.
+  // Runs after the physics step, before drawing; does nothing while the debug view is off.
   void draw();
 
  private:
