@@ -85,14 +85,14 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
   if (!objects.IsDefined() || objects.IsNull()) return;
   for (const auto& o : objects) {
     if (!spend(doc.file, o)) return;
-    auto spec = readObject(o, sc, nullptr, 0);
-    if (!spec) continue;
-    sc.roots.emplace(spec->name, spec.get());
-    roots_.push_back(std::move(spec));
+    auto plan = readObject(o, sc, nullptr, 0);
+    if (!plan) continue;
+    sc.roots.emplace(plan->name, plan.get());
+    roots_.push_back(std::move(plan));
   }
 }
 
-ObjSpec* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
+ObjPlan* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
   auto scope = std::make_unique<Scope>();
   scope->file = prefab.file();
   scope->text = prefab.document().text;
@@ -100,27 +100,27 @@ ObjSpec* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
   scopes_.push_back(std::move(scope));
   // The prefab is read as if it were a scene's only object, whose own
   // references resolve inside it.
-  auto spec = instancePrefab(prefab, sc, nullptr, 0, 0);
-  if (!spec) return nullptr;
-  ObjSpec* raw = spec.get();
-  sc.roots.emplace(spec->name, raw);
-  roots_.push_back(std::move(spec));
+  auto plan = instancePrefab(prefab, sc, nullptr, 0, 0);
+  if (!plan) return nullptr;
+  ObjPlan* raw = plan.get();
+  sc.roots.emplace(plan->name, raw);
+  roots_.push_back(std::move(plan));
   return raw;
 }
 
 // ------------------------------------------------------------------ objects
 
-void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjSpec* spec, const YAML::Node& at) {
+void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YAML::Node& at) {
   if (id.empty()) return;
-  if (!scope.ids.emplace(id, spec).second) {
+  if (!scope.ids.emplace(id, plan).second) {
     error(scope.file, at, "the id '" + id + "' is used twice in this file");
     return;
   }
   // Outer files see the ids of the prefabs they instance, their own first.
-  for (Scope* s = scope.outer; s; s = s->outer) s->ids.emplace(id, spec);
+  for (Scope* s = scope.outer; s; s = s->outer) s->ids.emplace(id, plan);
 }
 
-void SceneBuilder::readTransform(const YAML::Node& n, ObjSpec& spec, const std::string& file) {
+void SceneBuilder::readTransform(const YAML::Node& n, ObjPlan& plan, const std::string& file) {
   if (!n.IsMap()) {
     error(file, n, "transform: must be a map with position, rotation and scale");
     return;
@@ -129,15 +129,15 @@ void SceneBuilder::readTransform(const YAML::Node& n, ObjSpec& spec, const std::
     std::string key = scalarOf(kv.first);
     float v[3] = {0, 0, 0};
     if (key == "position") {
-      if (decodeFloats(kv.second, v, 3)) spec.position = {v[0], v[1], v[2]};
+      if (decodeFloats(kv.second, v, 3)) plan.position = {v[0], v[1], v[2]};
       else error(file, kv.second, "position wants a list [x, y, z], not " + shown(kv.second));
     } else if (key == "rotation") {
-      if (decodeFloats(kv.second, v, 3)) spec.rotation = Quat::fromEuler({v[0], v[1], v[2]});
+      if (decodeFloats(kv.second, v, 3)) plan.rotation = Quat::fromEuler({v[0], v[1], v[2]});
       else error(file, kv.second, "rotation wants Euler angles in degrees [x, y, z], not " + shown(kv.second));
     } else if (key == "scale") {
       float s = 1;
-      if (decodeFloats(kv.second, v, 3)) spec.scale = {v[0], v[1], v[2]};
-      else if (decode(kv.second, s)) spec.scale = {s, s, s};
+      if (decodeFloats(kv.second, v, 3)) plan.scale = {v[0], v[1], v[2]};
+      else if (decode(kv.second, s)) plan.scale = {s, s, s};
       else error(file, kv.second, "scale wants a list [x, y, z] or one number, not " + shown(kv.second));
     } else {
       error(file, kv.first, "unknown transform key '" + key + "' (position, rotation, scale)");
@@ -145,32 +145,32 @@ void SceneBuilder::readTransform(const YAML::Node& n, ObjSpec& spec, const std::
   }
 }
 
-void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjSpec& spec, Scope& scope,
+void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjPlan& plan, Scope& scope,
                                     int depth) {
   const std::string& file = scope.file;
   std::string k = scalarOf(key);
   if (k == "name") {
     if (!value.IsScalar()) error(file, value, "name wants a text, not " + shown(value));
-    else spec.name = value.Scalar();
+    else plan.name = value.Scalar();
   } else if (k == "id") {
     if (!value.IsScalar() || value.Scalar().empty() || value.Scalar().find('/') != std::string::npos)
       error(file, value, "id wants a name without '/', not " + shown(value));
     else {
-      spec.id = value.Scalar();
-      if (!spec.id.empty() && spec.id[0] == '#') spec.id.erase(0, 1);
-      registerId(scope, spec.id, &spec, value);
+      plan.id = value.Scalar();
+      if (!plan.id.empty() && plan.id[0] == '#') plan.id.erase(0, 1);
+      registerId(scope, plan.id, &plan, value);
     }
   } else if (k == "layer") {
     int32_t layer = -1;
     if (!decode(value, layer) || layer < 0 || layer > 31)
       error(file, value, "layer wants a number from 0 to 31, not " + shown(value));
-    else spec.layer = layer;
+    else plan.layer = layer;
   } else if (k == "active") {
     bool on = true;
     if (!decode(value, on)) error(file, value, "active wants true or false, not " + shown(value));
-    else spec.active = on;
+    else plan.active = on;
   } else if (k == "transform") {
-    readTransform(value, spec, file);
+    readTransform(value, plan, file);
   } else if (k == "children") {
     if (value.IsNull()) return;
     if (!value.IsSequence()) {
@@ -179,8 +179,8 @@ void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& val
     }
     for (const auto& c : value) {
       if (!spend(file, c)) return;
-      auto child = readObject(c, scope, &spec, depth + 1);
-      if (child) spec.children.push_back(std::move(child));
+      auto child = readObject(c, scope, &plan, depth + 1);
+      if (child) plan.children.push_back(std::move(child));
     }
   } else if (k == "components") {
     if (value.IsNull()) return;
@@ -191,12 +191,12 @@ void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& val
     for (const auto& c : value) {
       if (!spend(file, c)) return;
       auto comp = readComponent(c, scope);
-      if (comp) spec.components.push_back(std::move(comp));
+      if (comp) plan.components.push_back(std::move(comp));
     }
   }
 }
 
-std::unique_ptr<ObjSpec> SceneBuilder::readObject(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth) {
+std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth) {
   const std::string& file = scope.file;
   if (depth > kMaxObjectDepth) {
     error(file, n, "objects nest too deep");
@@ -209,24 +209,24 @@ std::unique_ptr<ObjSpec> SceneBuilder::readObject(const YAML::Node& n, Scope& sc
   for (const auto& kv : n)
     if (scalarOf(kv.first) == "prefab") return readPrefabInstance(n, scope, parent, depth);
 
-  auto spec = std::make_unique<ObjSpec>();
-  spec->parent = parent;
-  spec->line = yamlLine(n);
+  auto plan = std::make_unique<ObjPlan>();
+  plan->parent = parent;
+  plan->line = yamlLine(n);
   bool named = false;
   for (const auto& kv : n) {
     std::string k = scalarOf(kv.first);
     if (k == "name") named = true;
     if (k == "name" || k == "id" || k == "layer" || k == "active" || k == "transform" || k == "children" ||
         k == "components")
-      readObjectCommon(kv.first, kv.second, *spec, scope, depth);
+      readObjectCommon(kv.first, kv.second, *plan, scope, depth);
     else
       error(file, kv.first, "unknown object key '" + k + "' (an object has " + kObjectKeys + ")");
   }
   if (!named) error(file, n, "an object needs a name:");
-  return spec;
+  return plan;
 }
 
-std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, Scope& scope, ObjSpec* parent,
+std::unique_ptr<ObjPlan> SceneBuilder::readPrefabInstance(const YAML::Node& n, Scope& scope, ObjPlan* parent,
                                                           int depth) {
   const std::string& file = scope.file;
   YAML::Node prefabKey;
@@ -256,8 +256,8 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
     error(file, prefabKey, "missing prefab '" + path + "'");
     return nullptr;
   }
-  auto spec = instancePrefab(*prefab, scope, parent, depth, yamlLine(n));
-  if (!spec) return nullptr;
+  auto plan = instancePrefab(*prefab, scope, parent, depth, yamlLine(n));
+  if (!plan) return nullptr;
 
   // The instance's own keys, read in the scene's scope.
   for (const auto& kv : n) {
@@ -266,7 +266,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
     if (k == "prefab") continue;
     if (k == "name" || k == "id" || k == "layer" || k == "active" || k == "transform" || k == "children" ||
         k == "components") {
-      readObjectCommon(kv.first, v, *spec, scope, depth);
+      readObjectCommon(kv.first, v, *plan, scope, depth);
     } else if (k == "overrides") {
       if (v.IsNull()) continue;
       if (!v.IsMap()) {
@@ -281,7 +281,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
         if (!named || named->kind() != TypeKind::Component) {
           // No component type at the end: the key names an object of the
           // prefab, whose own keys (active, layer, name, transform) change.
-          ObjSpec* obj = spec.get();
+          ObjPlan* obj = plan.get();
           for (const auto& part : parts) obj = obj ? childNamed(*obj, part) : nullptr;
           if (!obj) {
             error(file, ov.first, "prefab '" + path + "' has no object '" + target + "' (and " + typeName +
@@ -302,7 +302,7 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
           continue;
         }
         parts.pop_back();
-        ObjSpec* obj = spec.get();
+        ObjPlan* obj = plan.get();
         for (const auto& part : parts) {
           obj = obj ? childNamed(*obj, part) : nullptr;
         }
@@ -331,10 +331,10 @@ std::unique_ptr<ObjSpec> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
       error(file, kv.first, "unknown prefab instance key '" + k + "' (an instance has " + kPrefabKeys + ")");
     }
   }
-  return spec;
+  return plan;
 }
 
-std::unique_ptr<ObjSpec> SceneBuilder::instancePrefab(const Prefab& prefab, Scope& outer, ObjSpec* parent, int depth,
+std::unique_ptr<ObjPlan> SceneBuilder::instancePrefab(const Prefab& prefab, Scope& outer, ObjPlan* parent, int depth,
                                                       int line) {
   const SceneDocument& doc = prefab.document();
   if (!doc.ok()) {
@@ -365,12 +365,12 @@ std::unique_ptr<ObjSpec> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
   ++prefabDepth_;
-  auto spec = readObject(root, sc, parent, depth);
+  auto plan = readObject(root, sc, parent, depth);
   --prefabDepth_;
-  if (!spec) return nullptr;
-  if (line > 0) spec->line = line;
-  sc.roots.emplace(spec->name, spec.get());
-  return spec;
+  if (!plan) return nullptr;
+  if (line > 0) plan->line = line;
+  sc.roots.emplace(plan->name, plan.get());
+  return plan;
 }
 
 // ------------------------------------------------------------------ components

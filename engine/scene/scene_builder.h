@@ -1,6 +1,6 @@
-// The scene loader's working state: YAML is first read into specs (objects
+// The scene loader's working state: YAML is first read into plans (objects
 // and their component instances, not yet in any World), references are then
-// resolved against the specs, and only a file without errors is built.
+// resolved against the plans, and only a file without errors is built.
 // Internal to engine/scene; the public entry points are in scene_loader.h
 // and prefab.h.
 #pragma once
@@ -34,7 +34,7 @@ inline constexpr int kMaxPrefabDepth = 16;
 inline constexpr size_t kMaxNodes = 1u << 20;
 
 struct CompSpec;
-struct ObjSpec;
+struct ObjPlan;
 struct Scope;
 
 // One step from a component to a value inside it: a field (of the component
@@ -57,7 +57,7 @@ struct Pending {
   std::string file;
   int line = 0;
   // Filled by resolve().
-  ObjSpec* spec = nullptr;
+  ObjPlan* plan = nullptr;
   CompSpec* specComp = nullptr;
   SceneObject* external = nullptr;
   Component* externalComp = nullptr;
@@ -73,7 +73,7 @@ struct CompSpec {
   std::vector<Pending> pending;
 };
 
-struct ObjSpec {
+struct ObjPlan {
   std::string name, id;
   int layer = 0;
   bool active = true;
@@ -81,8 +81,8 @@ struct ObjSpec {
   Quat rotation{};
   Vec3 scale = Vec3::one();
   std::vector<std::unique_ptr<CompSpec>> components;
-  std::vector<std::unique_ptr<ObjSpec>> children;
-  ObjSpec* parent = nullptr;
+  std::vector<std::unique_ptr<ObjPlan>> children;
+  ObjPlan* parent = nullptr;
   SceneObject* built = nullptr;
   int line = 0;
 };
@@ -94,8 +94,8 @@ struct Scope {
   std::shared_ptr<const std::string> text;
   Scope* outer = nullptr;
   // First one of a name wins.
-  std::unordered_map<std::string, ObjSpec*> roots;
-  std::unordered_map<std::string, ObjSpec*> ids;
+  std::unordered_map<std::string, ObjPlan*> roots;
+  std::unordered_map<std::string, ObjPlan*> ids;
 };
 
 class SceneBuilder {
@@ -107,7 +107,7 @@ class SceneBuilder {
   // A scene document: `settings:` and `objects:`; its roots become roots().
   void readScene(const SceneDocument& doc);
   // A prefab as one root (instanced without overrides).
-  ObjSpec* readPrefabRoot(const Prefab& prefab);
+  ObjPlan* readPrefabRoot(const Prefab& prefab);
 
   // Resolves every reference; false when there are errors.
   bool resolve();
@@ -116,7 +116,7 @@ class SceneBuilder {
 
   const SceneErrors& errors() const { return errors_; }
   const YAML::Node& settings() const { return settings_; }
-  const std::vector<std::unique_ptr<ObjSpec>>& roots() const { return roots_; }
+  const std::vector<std::unique_ptr<ObjPlan>>& roots() const { return roots_; }
 
  private:
   struct Ctx {
@@ -134,14 +134,14 @@ class SceneBuilder {
   // "#id" for a comment. Reports it and returns true.
   bool commented(const Scope& scope, const YAML::Node& key, const YAML::Node& value);
 
-  std::unique_ptr<ObjSpec> readObject(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);
-  std::unique_ptr<ObjSpec> readPrefabInstance(const YAML::Node& n, Scope& scope, ObjSpec* parent, int depth);
-  std::unique_ptr<ObjSpec> instancePrefab(const Prefab& prefab, Scope& outer, ObjSpec* parent, int depth, int line);
-  void readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjSpec& spec, Scope& scope, int depth);
-  void readTransform(const YAML::Node& n, ObjSpec& spec, const std::string& file);
+  std::unique_ptr<ObjPlan> readObject(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth);
+  std::unique_ptr<ObjPlan> readPrefabInstance(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth);
+  std::unique_ptr<ObjPlan> instancePrefab(const Prefab& prefab, Scope& outer, ObjPlan* parent, int depth, int line);
+  void readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjPlan& plan, Scope& scope, int depth);
+  void readTransform(const YAML::Node& n, ObjPlan& plan, const std::string& file);
   std::unique_ptr<CompSpec> readComponent(const YAML::Node& n, Scope& scope);
   void applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, bool skipTypeKey);
-  void registerId(Scope& scope, const std::string& id, ObjSpec* spec, const YAML::Node& at);
+  void registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YAML::Node& at);
 
   void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
   void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
@@ -153,7 +153,7 @@ class SceneBuilder {
 
   bool resolveOne(Pending& p);
   void* navigate(const Pending& p) const;
-  void createObjects(ObjSpec& spec, Node* parent);
+  void createObjects(ObjPlan& plan, Node* parent);
   void wire(const Pending& p);
 
   Resources* resources_;
@@ -161,7 +161,7 @@ class SceneBuilder {
   SceneUsage* usage_;
   SceneErrors errors_;
   YAML::Node settings_;
-  std::vector<std::unique_ptr<ObjSpec>> roots_;
+  std::vector<std::unique_ptr<ObjPlan>> roots_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   // Every component read, in file order (resolution and wiring walk these).
   std::vector<CompSpec*> comps_;

@@ -1,4 +1,4 @@
-// The scene loader's last steps: references resolved against the specs
+// The scene loader's last steps: references resolved against the plans
 // (or objects the World already holds), then objects built dormant and wired.
 #include "engine/core/event_hook.h"
 #include "engine/core/scene_object.h"
@@ -11,16 +11,16 @@ namespace kelto::scene_detail {
 bool SceneBuilder::resolveOne(Pending& p) {
   const std::string& text = p.text;
   std::vector<std::string> rest;
-  ObjSpec* spec = nullptr;
+  ObjPlan* plan = nullptr;
   SceneObject* ext = nullptr;
   if (text[0] == '#') {
     size_t slash = text.find('/');
     std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     if (slash != std::string::npos) rest = splitPath(text.substr(slash + 1));
     Scope* found = nullptr;
-    for (Scope* s = p.scope; s && !spec; s = s->outer)
+    for (Scope* s = p.scope; s && !plan; s = s->outer)
       if (auto it = s->ids.find(id); it != s->ids.end()) {
-        spec = it->second;
+        plan = it->second;
         found = s;
       }
     // Objects kept from earlier scenes (the game manager) count too, and come
@@ -28,19 +28,19 @@ bool SceneBuilder::resolveOne(Pending& p) {
     // so that it can be played alone, and that copy gives way (destroys
     // itself) when a manager is already running, so bindings must reach the
     // running one. Ids inside a prefab stay the prefab's own.
-    if (world_ && (!spec || !found->outer))
-      if (SceneObject* kept = world_->findById(id); kept && (!spec || kept->persistent())) {
+    if (world_ && (!plan || !found->outer))
+      if (SceneObject* kept = world_->findById(id); kept && (!plan || kept->persistent())) {
         ext = kept;
-        spec = nullptr;
+        plan = nullptr;
       }
-    if (!spec && !ext) {
+    if (!plan && !ext) {
       error(p.file, p.line, "unresolved reference '" + text + "': no object has the id '" + id + "'");
       return false;
     }
   } else {
     std::vector<std::string> parts = splitPath(text);
-    if (auto it = p.scope->roots.find(parts[0]); it != p.scope->roots.end()) spec = it->second;
-    if (!spec) {
+    if (auto it = p.scope->roots.find(parts[0]); it != p.scope->roots.end()) plan = it->second;
+    if (!plan) {
       error(p.file, p.line, "unresolved reference '" + text + "': no object named '" + parts[0] + "' at the top");
       return false;
     }
@@ -48,22 +48,22 @@ bool SceneBuilder::resolveOne(Pending& p) {
   }
   std::string walked = text.substr(0, text.find('/'));
   for (const std::string& part : rest) {
-    if (spec) spec = childNamed(*spec, part);
+    if (plan) plan = childNamed(*plan, part);
     else if (ext) {
       Node* n = ext->node().find(part);
       ext = n ? &n->object() : nullptr;
     }
-    if (!spec && !ext) {
+    if (!plan && !ext) {
       error(p.file, p.line, "unresolved reference '" + text + "': '" + walked + "' has no child '" + part + "'");
       return false;
     }
     walked += "/" + part;
   }
-  p.spec = spec;
+  p.plan = plan;
   p.external = ext;
   if (p.wanted) {
-    if (spec) {
-      for (auto& c : spec->components)
+    if (plan) {
+      for (auto& c : plan->components)
         if (c->type->isA(*p.wanted)) {
           p.specComp = c.get();
           break;
@@ -103,20 +103,20 @@ void* SceneBuilder::navigate(const Pending& p) const {
   return at;
 }
 
-void SceneBuilder::createObjects(ObjSpec& spec, Node* parent) {
-  SceneObject& o = world_->createObject(spec.name, parent, false);
-  spec.built = &o;
-  o.setId(spec.id);
-  o.setLayer(spec.layer);
-  o.setActive(spec.active);
-  o.node().setLocalPosition(spec.position);
-  o.node().setLocalRotation(spec.rotation);
-  o.node().setLocalScale(spec.scale);
-  for (auto& c : spec.components) {
+void SceneBuilder::createObjects(ObjPlan& plan, Node* parent) {
+  SceneObject& o = world_->createObject(plan.name, parent, false);
+  plan.built = &o;
+  o.setId(plan.id);
+  o.setLayer(plan.layer);
+  o.setActive(plan.active);
+  o.node().setLocalPosition(plan.position);
+  o.node().setLocalRotation(plan.rotation);
+  o.node().setLocalScale(plan.scale);
+  for (auto& c : plan.components) {
     o.addComponent(std::move(c->instance), *c->type);
     if (!c->enabled) c->raw->setEnabled(false);
   }
-  for (auto& ch : spec.children) createObjects(*ch, &o.node());
+  for (auto& ch : plan.children) createObjects(*ch, &o.node());
 }
 
 std::vector<SceneObject*> SceneBuilder::build(Node* parent) {
@@ -134,7 +134,7 @@ std::vector<SceneObject*> SceneBuilder::build(Node* parent) {
 void SceneBuilder::wire(const Pending& p) {
   void* addr = navigate(p);
   if (!addr) return;
-  SceneObject* obj = p.spec ? p.spec->built : p.external;
+  SceneObject* obj = p.plan ? p.plan->built : p.external;
   Component* comp = p.specComp ? p.specComp->raw : p.externalComp;
   if (!obj) return;
   switch (p.what) {

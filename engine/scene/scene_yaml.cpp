@@ -89,7 +89,7 @@ std::vector<std::string> splitPath(const std::string& s) {
   return parts;
 }
 
-ObjSpec* childNamed(ObjSpec& s, const std::string& name) {
+ObjPlan* childNamed(ObjPlan& s, const std::string& name) {
   for (auto& c : s.children)
     if (c->name == name) return c.get();
   return nullptr;

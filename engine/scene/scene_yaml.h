@@ -14,7 +14,7 @@
 
 namespace kelto::scene_detail {
 
-struct ObjSpec;
+struct ObjPlan;
 
 // A scalar's text, or empty for anything else.
 std::string scalarOf(const YAML::Node& n);
@@ -45,6 +45,6 @@ std::string commentAfterKey(const std::string& text, const YAML::Node& key);
 // "A/B/C" as its names (empty names kept, so "A//B" finds nothing).
 std::vector<std::string> splitPath(const std::string& s);
 // The first child of that name, or null.
-ObjSpec* childNamed(ObjSpec& s, const std::string& name);
+ObjPlan* childNamed(ObjPlan& s, const std::string& name);
 
 }  // namespace kelto::scene_detail
