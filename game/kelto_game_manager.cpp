@@ -107,9 +107,10 @@ int32_t KeltoGameManager::getProgressionLevel() {
   JsonValue sheet = parseJsonOrNull(m.progressionSystem ? m.progressionSystem->text() : std::string());
   JsonValue doc = parseJsonOrNull(m.gameData);
   const JsonValue& levels = sheet["levels"];
-  double total = doc["totalShards"].asNumber();
+  // Shard totals and thresholds are whole numbers: both read as integers.
+  int32_t total = doc["totalShards"].asInt();
   int32_t level = 0;
-  while (level < static_cast<int32_t>(levels.size()) && total >= levels[level]["next"].asNumber()) ++level;
+  while (level < static_cast<int32_t>(levels.size()) && total >= levels[level]["next"].asInt()) ++level;
   world().log().infof("Level is {}", level);
   return level;
 }

@@ -93,21 +93,24 @@ TEST(GameManager, ReactivatingTheRecordedManagerKeepsIt) {
 
 TEST(GameManager, ProgressionLevelCountsReachedThresholds) {
   struct Case {
-    int total;
+    const char* total;
     const char* levels;
     int expected;
   };
   const Case cases[] = {
-      {0, "[{next:0},{next:10}]", 1},
-      {0, "[{next:5},{next:10}]", 0},
-      {10, "[{next:0},{next:10},{next:20}]", 2},
-      {9, "[{next:0},{next:10},{next:20}]", 1},
-      {99, "[{next:0},{next:10},{next:20}]", 3},
-      {5, "[{lives:3},{next:10}]", 1},  // a missing next reads as 0: reached
+      {"0", "[{next:0},{next:10}]", 1},
+      {"0", "[{next:5},{next:10}]", 0},
+      {"10", "[{next:0},{next:10},{next:20}]", 2},
+      {"9", "[{next:0},{next:10},{next:20}]", 1},
+      {"99", "[{next:0},{next:10},{next:20}]", 3},
+      {"5", "[{lives:3},{next:10}]", 1},  // a missing next reads as 0: reached
+      // Both sides are read as integers, truncated toward zero.
+      {"10.25", "[{next:0},{next:10.75},{next:20}]", 2},
+      {"9.99", "[{next:0},{next:10},{next:20}]", 1},
   };
   for (const Case& c : cases) {
     GameFixture f;
-    std::string doc = "{\"totalShards\":" + std::to_string(c.total) + "}";
+    std::string doc = std::string("{\"totalShards\":") + c.total + "}";
     KeltoGameManager& gm = f.startManager(doc, std::string("{levels:") + c.levels + "}");
     EXPECT_EQ(gm.getProgressionLevel(), c.expected) << c.total << " " << c.levels;
     EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Level is " + std::to_string(c.expected)));
