@@ -24,8 +24,9 @@ void KeltoSpriteAnimator::changeSequence(KeltoSpriteSequence* choiceSequence) {
 }
 
 int32_t KeltoSpriteAnimator::pictureIndex(float& progression, bool indexMode, size_t pictureCount) {
-  // A progression that is not a number (a broken curve) reads as the start.
-  if (!std::isfinite(progression) && !indexMode) progression = 0;
+  // A progression that is not a number (a broken curve) reads as the start;
+  // infinities clamp like any other value.
+  if (std::isnan(progression) && !indexMode) progression = 0;
   if (indexMode) {
     if (std::isnan(progression)) return 0;
     // Rounded down in double so huge values cannot overflow the conversion.

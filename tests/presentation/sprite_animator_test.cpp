@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/clip_animation.h"
 #include "engine/core/scene_object.h"
@@ -51,6 +53,8 @@ TEST_F(SpriteAnimatorTest, ChoosesThePicture) {
       {false, 0.25f, 1, 0.25f},
       {false, 0.999f, 3, 0.999f},
       {false, 7.0f, 3, 0.999f},
+      {false, std::numeric_limits<float>::infinity(), 3, 0.999f},
+      {false, -std::numeric_limits<float>::infinity(), 0, 0.0f},
       {true, 2.7f, 2, 2.7f},
       {true, 0.0f, 0, 0.0f},
       {true, 3.99f, 3, 3.99f},
