@@ -103,6 +103,9 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
       }
       movementDirection = {};
     }
+    // The heading trace is written on this branch too: the trace reads the same
+    // whichever way the entity got its direction.
+    if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
     return;
   }
   Vec3 from = node().position();

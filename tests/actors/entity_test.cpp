@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tests/actors/actor_fixture.h"
@@ -182,14 +183,46 @@ TEST_F(AutoNavigationTest, DebugLoggingTracesPlanAndHeading) {
   EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Scout  is heading to (3.0, 0.0, 0.5)"));
 }
 
-TEST_F(AutoNavigationTest, AtTheTargetTheEntityIsPutOnTheMeshAndKeepsItsHeading) {
-  Vec3 onMesh = *lv.nav->samplePosition({-3, 0, 0}, 1);
-  KeltoEntity& e = lv.entity("Walker", onMesh + Vec3{0, 0.02f, 0});
-  e.movementDirection = {1, 0};
-  e.AutoNavigation(onMesh);
-  EXPECT_LT(e.autoNavPath.corners.size(), 2u);
-  EXPECT_LT(distance(e.node().position(), onMesh), 1e-3f);
-  EXPECT_EQ(e.movementDirection, (Vec2{1, 0}));
+struct RecoveryCase {
+  float height;  // of the entity above its own target on the mesh
+  bool snapped;
+};
+
+// With no corner to head for, the entity is put back on the mesh when the mesh
+// is within reach and keeps its heading; out of reach it stands still and says
+// so once. The heading trace is written either way.
+TEST(AutoNavigationRecovery, NearTheMeshSnapsFarFromItStandsStill) {
+  for (RecoveryCase c : {RecoveryCase{0.02f, true}, RecoveryCase{7, false}}) {
+    ActorLevel lv;
+    lv.floor("Floor", {0, 0, 0}, {10, 4});
+    if (!lv.world().service<Navigation>()) lv.world().setService(std::make_unique<Navigation>(lv.world().log()));
+    Navigation& nav = *lv.world().service<Navigation>();
+    NavSettings settings = nav.settings();
+    // Paths search far enough to start from high above the floor.
+    settings.pathSearchExtents = {10, 10, 10};
+    nav.setSettings(settings);
+    lv.bake();
+    Vec3 onMesh = *lv.nav->samplePosition({-3, 0, 0}, 1);
+    Vec3 start = onMesh + Vec3{0, c.height, 0};
+    KeltoEntity& e = lv.entity("Walker", start);
+    e.debugLogging = true;
+    e.movementDirection = {1, 0};
+    for (int i = 0; i < 3; ++i) e.AutoNavigation(onMesh);
+    EXPECT_LT(e.autoNavPath.corners.size(), 2u) << c.height;
+    EXPECT_EQ(lv.log().count(LogLevel::Info, "Walker  is heading to " + fmt::format("({:.1f}, {:.1f}, {:.1f})",
+                                                                                   onMesh.x, onMesh.y, onMesh.z)),
+              3u)
+        << c.height;
+    if (c.snapped) {
+      EXPECT_LT(distance(e.node().position(), onMesh), 1e-3f);
+      EXPECT_EQ(e.movementDirection, (Vec2{1, 0}));
+      EXPECT_EQ(lv.log().count(LogLevel::Warning, "Walker is off the navigation mesh and stands still"), 0u);
+    } else {
+      EXPECT_EQ(e.node().position(), start);  // never sent to the world origin
+      EXPECT_EQ(e.movementDirection, Vec2{});
+      EXPECT_EQ(lv.log().count(LogLevel::Warning, "Walker is off the navigation mesh and stands still"), 1u);
+    }
+  }
 }
 
 struct VerifyCase {
