@@ -47,12 +47,11 @@ void KeltoEntityPlayer::onUpdate() {
   const controls* k = pads ? &pads->keyboardInputs : nullptr;
   const controls* g = pads ? pads->currentGamepad() : nullptr;
 
-  Vec2 sum = axesModifier;
-  if (in) {
-    if (k) sum += keyVector(*in, *k);
-    if (g) sum += keyVector(*in, *g);
-    sum += Vec2{in->axisRaw(horizAxis), in->axisRaw(vertAxis)};
-  }
+  // Summed in this order: axes, on-screen stick, keyboard, gamepad.
+  Vec2 sum = in ? Vec2{in->axisRaw(horizAxis), in->axisRaw(vertAxis)} : Vec2{};
+  sum += axesModifier;
+  if (in && k) sum += keyVector(*in, *k);
+  if (in && g) sum += keyVector(*in, *g);
   float len = sum.length();
   if (entity && len > 0) entity->movementDirection = sum / len;
 
@@ -82,23 +81,25 @@ void KeltoEntityPlayer::onUpdate() {
   rotateCompass();
 }
 
+// The operations below act on the recorded player, whichever instance the
+// scene data or the on-screen controls call them on.
+KeltoEntityPlayer& KeltoEntityPlayer::recorded() {
+  KeltoEntityPlayer* p = singleton.get();
+  return p ? *p : *this;
+}
+
 void KeltoEntityPlayer::doInteraction() {
-  KeltoDelayedEvent* e = nearbyInteraction.get();
+  KeltoDelayedEvent* e = recorded().nearbyInteraction.get();
   if (e && e->enabled() && e->object().activeInHierarchy()) e->onEvent.invoke();
 }
 
-void KeltoEntityPlayer::setInteraction(KeltoDelayedEvent* toInteract) {
-  KeltoEntityPlayer* p = singleton.get();
-  (p ? p : this)->nearbyInteraction = toInteract;
-}
+void KeltoEntityPlayer::setInteraction(KeltoDelayedEvent* toInteract) { recorded().nearbyInteraction = toInteract; }
 
-void KeltoEntityPlayer::resetInteraction() {
-  KeltoEntityPlayer* p = singleton.get();
-  (p ? p : this)->nearbyInteraction = nullptr;
-}
+void KeltoEntityPlayer::resetInteraction() { recorded().nearbyInteraction = nullptr; }
 
 void KeltoEntityPlayer::rotateCompass() {
-  Node* needle = compass.get();
+  KeltoEntityPlayer& player = recorded();
+  Node* needle = player.compass.get();
   if (!needle) return;
   KeltoMissionObjective* objective = KeltoMissionObjective::singleton.get();
   if (!objective) {
@@ -106,7 +107,7 @@ void KeltoEntityPlayer::rotateCompass() {
     return;
   }
   needle->setLocalScale(Vec3::one());
-  Vec3 self = node().position();
+  Vec3 self = player.node().position();
   Vec3 target = objective->node().position();
   if (Node* counting = objective->counting.get()) {
     float best = 0;

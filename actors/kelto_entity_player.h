@@ -42,6 +42,10 @@ class KeltoEntityPlayer : public Script {
   void setInteraction(KeltoDelayedEvent* toInteract);
   void resetInteraction();
   void rotateCompass();
+
+ private:
+  // The recorded player, or this one while none is recorded.
+  KeltoEntityPlayer& recorded();
 };
 
 }  // namespace kelto

@@ -121,6 +121,21 @@ TEST_F(PlayerTest, RightWinsOverLeftAndUpOverDown) {
   EXPECT_NEAR(entity->movementDirection.y, 0.7071f, 1e-4f);
 }
 
+TEST_F(PlayerTest, SourcesAreSummedAxesStickKeyboardGamepad) {
+  // Keyboard right and gamepad left cancel, but not before the axis and the
+  // on-screen stick have been added: float sums depend on their order.
+  const float axis = 0.1f, stick = 0.2f;
+  float inOrder = ((axis + stick) + 1.0f) + -1.0f;
+  float otherOrder = ((stick + 1.0f) + -1.0f) + axis;
+  ASSERT_NE(inOrder, otherOrder);  // the values tell the orders apart
+  lv.input->setAxisOverride("Horizontal", axis);
+  player->axesModifier = {stick, 0};
+  hold({Key::D, Key::JoystickButton12});
+  lv.step();
+  EXPECT_EQ(entity->movementSpeed, lerp(0.0f, 3.0f, inOrder));
+  EXPECT_EQ(entity->movementDirection, (Vec2{1, 0}));
+}
+
 TEST_F(PlayerTest, HalfTiltedStickWithTheToggleOnWalksAtAFraction) {
   tap({Key::LeftShift});
   lv.step();
@@ -239,12 +254,26 @@ TEST_F(InteractionTest, InactiveOrDisabledInteractionDoesNothing) {
   EXPECT_EQ(fired, 1);
 }
 
-TEST_F(InteractionTest, SetInteractionOnAnotherInstanceReachesTheRecordedPlayer) {
+TEST_F(InteractionTest, OperationsOnAnotherInstanceReachTheRecordedPlayer) {
   SceneObject& other = lv.world().createObject("Other player");
   auto* second = other.add<KeltoEntityPlayer>();
   second->setInteraction(lever);
   EXPECT_EQ(player->nearbyInteraction.get(), lever);
   EXPECT_EQ(second->nearbyInteraction.get(), nullptr);
+  second->doInteraction();
+  EXPECT_EQ(fired, 1);
+  second->resetInteraction();
+  EXPECT_EQ(player->nearbyInteraction.get(), nullptr);
+  // The compass turned is the recorded player's, measured from the recorded player.
+  Node& needle = lv.world().createObject("Needle").node();
+  player->compass = &needle;
+  other.node().setPosition(player->node().position() + Vec3{10, 0, 10});
+  SceneObject& goal = lv.world().createObject("Objective");
+  goal.node().setPosition(player->node().position() + Vec3{-5, 0, 0});
+  goal.add<KeltoMissionObjective>();
+  second->rotateCompass();
+  EXPECT_EQ(needle.localScale(), Vec3::one());
+  EXPECT_NEAR(needle.localRotation().rotate(Vec3::up()).x, -1, 1e-4f);  // +90: toward -x
 }
 
 class CompassTest : public PlayerTest {
