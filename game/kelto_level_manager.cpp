@@ -74,8 +74,11 @@ void KeltoLevelManager::stunAllEnemies(float stunTime) {
 void KeltoLevelManager::revealAllEnemies(bool isReveal) {
   auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
   if (!list) return;
-  for (size_t i = 0; i < list->size(); ++i)
-    if (SceneObject* r = (*list)[i]->revealIndicator.get()) r->setActive(isReveal);
+  // Copy: switching an indicator runs its scripts, which may switch enemies.
+  std::vector<Handle<KeltoEnemyBehaviorBase>> copy(list->begin(), list->end());
+  for (auto& e : copy)
+    if (KeltoEnemyBehaviorBase* enemy = e.get())
+      if (SceneObject* r = enemy->revealIndicator.get()) r->setActive(isReveal);
 }
 
 void KeltoLevelManager::frenzyAllEnemies() {

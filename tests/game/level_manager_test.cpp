@@ -132,6 +132,39 @@ TEST_F(LevelManagerTest, EnemyCommandsWalkTheEnemiesInPlay) {
   EXPECT_EQ(lateFrenzy, 0);
 }
 
+// Deactivates a chosen object whenever its own object is switched on or off.
+struct SwitchOff : Script {
+  Handle<SceneObject> target;
+  void onActivate() override { off(); }
+  void onDeactivate() override { off(); }
+  void off() {
+    if (SceneObject* t = target.get()) t->setActive(false);
+  }
+};
+
+TEST(LevelManager, RevealReachesEveryEnemyWhenAnIndicatorTakesItsEnemyOutOfPlay) {
+  for (bool reveal : {true, false}) {
+    GameFixture g;
+    g.startManager();
+    auto* lm = g.world().createObject("Level").add<KeltoLevelManager>();
+    std::vector<KeltoEnemyBehaviorBase*> enemies;
+    for (int i = 0; i < 3; ++i) {
+      auto& o = g.world().createObject("Enemy");
+      auto* e = o.add<KeltoEnemyBehaviorBase>();
+      // The first enemy's indicator stands apart and takes that enemy out of play as it switches.
+      auto& indicator = g.world().createObject("Reveal", i == 0 ? nullptr : &o.node());
+      indicator.setActive(!reveal);
+      if (i == 0) indicator.add<SwitchOff>()->target = &o;
+      e->revealIndicator = &indicator;
+      enemies.push_back(e);
+    }
+    ASSERT_EQ(KeltoEnemyBehaviorBase::enemiesInPlay->size(), 3u);
+    lm->revealAllEnemies(reveal);
+    EXPECT_EQ(KeltoEnemyBehaviorBase::enemiesInPlay->size(), 2u) << reveal;
+    for (auto* e : enemies) EXPECT_EQ(e->revealIndicator->activeSelf(), reveal) << reveal;
+  }
+}
+
 TEST_F(LevelManagerTest, ResetReturnsEnemiesAndThePlayerToTheirPlaces) {
   auto& spawn = f.world().createObject("Spawn");
   spawn.node().setPosition({1, 0, 2});
