@@ -17,10 +17,11 @@ void KeltoDeathScreen::onActivate() {
 
 void KeltoDeathScreen::countLives(bool addOne) {
   KeltoLevelManager* level = KeltoLevelManager::singleton.get();
-  UIImage* box = container.get();
-  if (!level || !box) return;
+  if (!level) return;
   int32_t n = level->livesLeft + (addOne ? 1 : 0);
   world().log().infof("DEATH: Count is {}   {}", n, addOne ? "True" : "False");
+  UIImage* box = container.get();
+  if (!box) return;
   Node& row = box->node();
   if (row.childCount() == 0) return;  // no icon template to copy
   while (static_cast<int32_t>(row.childCount()) < n) {

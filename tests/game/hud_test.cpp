@@ -204,6 +204,11 @@ TEST_F(DeathScreenTest, ARowWithoutATemplateIconShowsNothing) {
   EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "DEATH: Count is 3   True"));
   EXPECT_EQ(screen->container->node().childCount(), 0u);
   EXPECT_EQ(screen->poolCount, 1);
+  // Without any row the count is still written out.
+  screen->container = nullptr;
+  screen->countLives(false);
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "DEATH: Count is 2   False"));
+  EXPECT_EQ(screen->poolCount, 1);
 }
 
 TEST_F(DeathScreenTest, ContinueOrGameOver) {
