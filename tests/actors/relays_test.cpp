@@ -74,6 +74,30 @@ TEST_F(DelayedEventTest, OverlappingDelaysEachFireOnceHalfASecondApart) {
   EXPECT_LT(firedAt[0] - start, 1.0 + 1.0 / 60);
 }
 
+TEST_F(DelayedEventTest, NoDelayStillWaitsForALaterFrameWhereverItIsCalledFrom) {
+  std::vector<long long> firedFrames;
+  delayed->onEvent.addListener([&] { firedFrames.push_back(static_cast<long long>(lv.world().clock().frameCount())); });
+  for (bool unscaled : {false, true}) {
+    delayed->unscaled = unscaled;
+    for (FramePhase phase :
+         {FramePhase::Input, FramePhase::BeforeStart, FramePhase::Physics, FramePhase::Render, FramePhase::EndOfFrame}) {
+      firedFrames.clear();
+      long long calledIn = -1;
+      bool once = true;
+      int hook = lv.world().addPhaseHook(phase, [&] {
+        if (!once) return;
+        once = false;
+        calledIn = static_cast<long long>(lv.world().clock().frameCount());
+        delayed->delayTrigger(0);
+      });
+      lv.step(3);
+      lv.world().removePhaseHook(hook);
+      ASSERT_EQ(firedFrames.size(), 1u) << static_cast<int>(phase) << " unscaled " << unscaled;
+      EXPECT_GT(firedFrames[0], calledIn) << static_cast<int>(phase) << " unscaled " << unscaled;
+    }
+  }
+}
+
 TEST_F(DelayedEventTest, DeactivationStopsAPendingDelay) {
   delayed->delayTrigger(0.5f);
   lv.step(10);
