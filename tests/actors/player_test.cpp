@@ -338,6 +338,16 @@ TEST_F(CompassTest, NearestActiveCountedObjectIsTheTarget) {
   nearer->setActive(true);
   player->rotateCompass();
   EXPECT_NEAR(needle->localRotation().rotate(Vec3::up()).x, -1, 1e-4f);  // +90: toward -x
+  // Of equal distances the first met depth first wins: a child of the first
+  // shard comes before the later sibling straight ahead.
+  SceneObject* first = shard("First", {-3, 0.5f, 0});
+  SceneObject& child = lv.world().createObject("Child of first", &first->node());
+  child.node().setPosition({0, 0.5f, 0.5f});
+  child.add<KeltoObject>();
+  shard("Later", {0.5f, 0.5f, 0});
+  player->rotateCompass();
+  EXPECT_NEAR(needle->localRotation().rotate(Vec3::up()).x, 0, 1e-4f);  // 0: straight ahead, the child
+  EXPECT_NEAR(needle->localRotation().rotate(Vec3::up()).y, 1, 1e-4f);
 }
 
 }  // namespace

@@ -266,6 +266,25 @@ TEST_F(PursuerTest, PatrolLoopsOverThePointsAndSurvivesAShrunkContainer) {
   EXPECT_LT(g->pursuer->patrolNode, 2);
 }
 
+TEST_F(PursuerTest, PatrolAdvancesWhenThePointIsCloserThanTheSpeedHeldFromLastFrame) {
+  player->isInvisible = true;
+  auto g = guard({0, 0, 0}, {{2.5f, 0, 0}, {-5, 0, 0}});
+  lv.step();
+  struct Case {
+    float previousSpeed;  // what the entity holds when the step begins
+    int nodeAfter;
+  };
+  // The point is 2.5 away; the walking speed is 2 and a frame's walk far less.
+  for (Case c : {Case{3, 1}, Case{2, 0}, Case{2.4f, 0}, Case{2.6f, 1}, Case{0, 0}}) {
+    g->entity->node().setPosition({0, 0, 0});
+    g->pursuer->patrolNode = 0;
+    g->entity->movementSpeed = c.previousSpeed;
+    g->pursuer->frameStep();
+    EXPECT_EQ(g->pursuer->patrolNode, c.nodeAfter) << c.previousSpeed;
+    EXPECT_FLOAT_EQ(g->entity->movementSpeed, 2) << c.previousSpeed;
+  }
+}
+
 TEST_F(PursuerTest, EmptyPatrolStandsGuardWithOneWarning) {
   auto g = guard({1, 0, 1}, {});
   lv.step(30);
