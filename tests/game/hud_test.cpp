@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "actors/kelto_game_pad_inputs.h"
 #include "actors/kelto_object.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_rect.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
@@ -153,6 +156,34 @@ TEST_F(HudTest, PauseAndDeathRelays) {
   gui->showDeathScreen();
   EXPECT_EQ(died, 1);
   EXPECT_FALSE(source->object().activeSelf());
+}
+
+TEST_F(HudTest, TabletKeyTogglesThePanelOnlyWhileItsParentIsShown) {
+  auto& input = f.world().setService(std::make_unique<Input>());
+  input.attach(f.world());
+  f.world().createObject("Controls").add<KeltoGamePadInputs>()->keyboardInputs.tabletButton = Key::T;
+  auto& holder = f.world().createObject("TabletHolder");
+  auto& panel = f.world().createObject("Tablet", &holder.node());
+  panel.setActive(false);
+  auto* tablet = panel.add<Animator>();
+  gui->tabletAnimator = tablet;
+  f.tw().step();
+  auto tap = [&] {
+    input.queueKey(Key::T, true);
+    input.queueKey(Key::T, false);
+    f.tw().step();
+  };
+  KeltoGameManager::singleton->doPause(true);  // the tablet works in a pause too
+  tap();
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_TRUE(tablet->getBool("Open"));
+  tap();
+  EXPECT_FALSE(tablet->getBool("Open"));
+  EXPECT_FALSE(f.tw().log().containsText("But it failed"));
+  holder.setActive(false);
+  tap();
+  EXPECT_FALSE(tablet->getBool("Open"));
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Player pressed Tablet. But it failed."));
 }
 
 // The death screen over a row with one template icon.
