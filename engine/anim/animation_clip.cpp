@@ -5,19 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/anim_file_error.h"
 #include "engine/store/resources.h"
 
 namespace kelto {
 namespace {
 
-struct ParseError {
-  int line;
-  std::string text;
-};
-
-int lineOf(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
-
-[[noreturn]] void fail(const YAML::Node& n, std::string text) { throw ParseError{lineOf(n), std::move(text)}; }
+using anim_file::fail;
+using anim_file::lineOf;
+using anim_file::ParseError;
 
 float readFloat(const YAML::Node& n, const char* what) {
   if (!n.IsScalar()) fail(n, std::string(what) + " must be a number");
