@@ -12,7 +12,6 @@ namespace kelto {
 namespace {
 
 using anim_file::fail;
-using anim_file::lineOf;
 using anim_file::ParseError;
 
 float readFloat(const YAML::Node& n, const char* what) {

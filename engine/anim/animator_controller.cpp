@@ -11,7 +11,6 @@ namespace kelto {
 namespace {
 
 using anim_file::fail;
-using anim_file::lineOf;
 using anim_file::ParseError;
 
 std::string readString(const YAML::Node& n, const char* what) {
