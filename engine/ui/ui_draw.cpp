@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/color_tags.h"
@@ -71,7 +72,6 @@ class UIGpu : public Service {
     for (auto& a : atlases_) glDeleteTextures(1, &a.texture);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
   }
 
   static UIGpu& of(World& world) {
@@ -80,10 +80,9 @@ class UIGpu : public Service {
   }
 
   bool ready() {
-    if (program_) return true;
+    if (program_.ok()) return true;
     if (failed_) return false;
-    program_ = buildProgram();
-    if (!program_) {
+    if (!program_.build("UI pass", kVertexShader, kFragmentShader, world_.log())) {
       failed_ = true;
       return false;
     }
@@ -97,9 +96,9 @@ class UIGpu : public Service {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    uMode_ = glGetUniformLocation(program_, "uMode");
-    uTex_ = glGetUniformLocation(program_, "uTex");
+    uScreen_ = program_.uniform("uScreen");
+    uMode_ = program_.uniform("uMode");
+    uTex_ = program_.uniform("uTex");
     return true;
   }
 
@@ -110,7 +109,7 @@ class UIGpu : public Service {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    program_.use();
     glUniform2f(uScreen_, static_cast<float>(w), static_cast<float>(h));
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -207,48 +206,9 @@ class UIGpu : public Service {
     }
   }
 
-  GLuint compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char msg[1024] = {};
-      glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-      world_.log().errorf("UI pass: shader does not compile: {}", msg);
-      glDeleteShader(s);
-      return 0;
-    }
-    return s;
-  }
-
-  GLuint buildProgram() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
-      return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      world_.log().error("UI pass: shader program does not link");
-      glDeleteProgram(p);
-      return 0;
-    }
-    return p;
-  }
-
   World& world_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GlProgram program_;
+  GLuint vao_ = 0, vbo_ = 0;
   GLint uScreen_ = -1, uMode_ = -1, uTex_ = -1;
   bool failed_ = false;
   int mode_ = -1;
