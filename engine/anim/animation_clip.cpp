@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/anim_file_error.h"
+#include "engine/anim/anim_file.h"
 #include "engine/store/resources.h"
 
 namespace kelto {
@@ -136,14 +136,8 @@ ClipEvent readEvent(const YAML::Node& e) {
 }
 
 std::shared_ptr<Resource> loadClip(const std::string&, const std::string& path, Resources& self) {
-  std::string file = self.findFile(path, {".yaml", ".yml"});
-  if (file.empty()) return nullptr;
-  std::string text;
-  if (!Resources::readFile(file, text)) {
-    self.log().errorf("AnimationClip: cannot read {}", file);
-    return nullptr;
-  }
-  std::string origin = file.size() > self.assetsDir().size() + 1 ? file.substr(self.assetsDir().size() + 1) : file;
+  std::string text, origin;
+  if (!anim_file::readResourceFile(self, path, {".yaml", ".yml"}, "AnimationClip", text, origin)) return nullptr;
   auto clip = AnimationClip::parse(text, origin, self.log());
   if (clip && clip->name.empty()) {
     size_t slash = path.find_last_of('/');

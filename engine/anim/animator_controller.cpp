@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/anim/anim_file_error.h"
+#include "engine/anim/anim_file.h"
 #include "engine/store/resources.h"
 
 namespace kelto {
@@ -43,14 +43,9 @@ void eachEntry(const YAML::Node& map, const char* what, F f) {
 }
 
 std::shared_ptr<Resource> loadController(const std::string&, const std::string& path, Resources& self) {
-  std::string file = self.findFile(path, {".animator.yaml", ".yaml"});
-  if (file.empty()) return nullptr;
-  std::string text;
-  if (!Resources::readFile(file, text)) {
-    self.log().errorf("AnimatorController: cannot read {}", file);
+  std::string text, origin;
+  if (!anim_file::readResourceFile(self, path, {".animator.yaml", ".yaml"}, "AnimatorController", text, origin))
     return nullptr;
-  }
-  std::string origin = file.size() > self.assetsDir().size() + 1 ? file.substr(self.assetsDir().size() + 1) : file;
   return AnimatorController::parse(text, origin, self.log(), &self);
 }
 
