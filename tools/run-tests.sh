@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 #   tools/run-tests.sh             normal build in build/
 #   tools/run-tests.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# KELTO_JOBS=N caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -16,7 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
-jobs=$(nproc)
+jobs=${KELTO_JOBS:-$(nproc)}
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir" -j "$jobs"
 # GL and window tests need a display: run everything under a virtual one.
