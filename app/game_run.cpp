@@ -17,6 +17,7 @@
 #include "engine/store/preferences_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_check.h"
+#include "engine/scene/state_dump.h"
 #include "engine/json/json_command.h"
 
 namespace kelto {
@@ -108,6 +109,14 @@ class GameRun {
         return kExitFatal;
       }
     }
+    if (!o_.dumpStateFile.empty()) {
+      // Found out now rather than after a long run whose picture would be lost.
+      std::ofstream probe(o_.dumpStateFile, std::ios::app);
+      if (!probe) {
+        log.errorf("cannot write the state dump to {}", o_.dumpStateFile);
+        return kExitFatal;
+      }
+    }
     if (!registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()})) return kExitFatal;
     if (!backend_->headless()) applyStartDisplay();
     auto& input = *world_->service<Input>();
@@ -138,6 +147,13 @@ class GameRun {
               o_.headless ? " (headless)" : "", *assets, builtInModules());
     if (!loadFirstScene(*world_, o_)) return kExitFatal;
     int status = loop();
+    if (!o_.dumpStateFile.empty()) {
+      std::string why;
+      if (!writeWorldState(*world_, o_.dumpStateFile, why)) {
+        log.errorf("cannot write the state dump to {}: {}", o_.dumpStateFile, why);
+        status = kExitFatal;
+      }
+    }
     if (auto* prefs = world_->service<PreferencesStore>()) prefs->flush();
     // Services (the renderer's GL objects among them) go while the window and
     // its context still exist.

@@ -54,6 +54,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   auto* shotOpt = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
   app.add_option("--log", o.logFile, "Also write the log to FILE");
   app.add_option("--frame-times", o.frameTimesFile, "Write the wall-clock interval between frame starts, in ms, one line per frame");
+  auto* dumpOpt = app.add_option("--dump-state", o.dumpStateFile,
+                                 "When the run ends, write every object with its fields as JSON to FILE");
   app.add_flag("--version", version, "Print the version and exit");
 
   auto* check = app.add_subcommand("check", "Validate scene files (every scene of the build list when none is named)");
@@ -88,6 +90,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     r.exitNow = kExitBadArguments;
   } else if (shotOpt->count() && o.screenshot.empty()) {
     err << "kelto: --screenshot needs a file name\n";
+    r.exitNow = kExitBadArguments;
+  } else if (dumpOpt->count() && o.dumpStateFile.empty()) {
+    err << "kelto: --dump-state needs a file name\n";
     r.exitNow = kExitBadArguments;
   }
   return r;

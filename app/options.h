@@ -24,6 +24,7 @@ struct Options {
   std::string screenshot;
   std::string logFile;
   std::string frameTimesFile;  // one line per frame: the interval since the previous frame, ms
+  std::string dumpStateFile;   // the world's objects and fields as JSON, written when the run ends
   std::vector<std::string> checkFiles;  // kelto check
   std::string jsonFile;                 // kelto json
 

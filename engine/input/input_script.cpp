@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -139,15 +140,21 @@ InputScript InputScript::parse(std::string_view text, std::string fileName, cons
 }
 
 InputScript InputScript::load(const std::string& path, const std::vector<std::string>* knownAxes) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  auto failed = [&](const char* why) {
     InputScript s;
     s.fileName_ = path;
-    s.errors_.push_back({0, "cannot read the input script"});
+    s.errors_.push_back({0, why});
     return s;
-  }
+  };
+  // A folder opens as a stream on Linux and reads as empty: that would play
+  // nothing and pass for a good script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return failed("cannot read the input script: it is a folder");
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return failed("cannot read the input script");
   std::stringstream ss;
   ss << f.rdbuf();
+  if (f.bad()) return failed("cannot read the input script");
   return parse(ss.str(), path, knownAxes);
 }
 

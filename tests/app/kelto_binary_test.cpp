@@ -99,10 +99,22 @@ TEST_F(KeltoBinary, InputScriptCanEndTheRun) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
-TEST_F(KeltoBinary, MissingInputScriptIsFatal) {
-  auto r = run("--headless --frames 3 " + prefs() + " " + assets() + " --input '" + (tmp / "none.txt").string() + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("none.txt: cannot read the input script"), std::string::npos) << r.err;
+TEST_F(KeltoBinary, UnreadableInputScriptIsFatal) {
+  std::filesystem::create_directories(tmp / "scripts.d");
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"none.txt", "none.txt: cannot read the input script"},
+      // A folder opens like a file on Linux; it must not run as an empty script.
+      {"scripts.d", "scripts.d: cannot read the input script: it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = run("--headless --frames 3 " + prefs() + " " + assets() + " --input '" + (tmp / c.name).string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(KeltoBinary, CheckSubcommandReportsFileAndLine) {
@@ -151,6 +163,20 @@ TEST_F(KeltoBinary, FrameTimesGiveOneIntervalPerFrameAfterTheFirst) {
   auto bad = run("--headless --frames 1 " + prefs() + " " + assets() + " --frame-times /proc/kelto-cannot-write/t.txt");
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("[error] cannot write the frame times to"), std::string::npos) << bad.err;
+}
+
+TEST_F(KeltoBinary, DumpStateWritesTheWorldWhenTheRunEnds) {
+  auto r = run("--headless --frames 4 " + prefs() + " " + assets() + " --scene TestLevel --dump-state '" +
+               (tmp / "state.json").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = slurp(tmp / "state.json");
+  EXPECT_EQ(text.rfind("{\"scene\":\"TestLevel\",\"frame\":4,\"objects\":[", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("\"KeltoEntityPlayer\":{"), std::string::npos);
+
+  auto bad = run("--headless --frames 1 " + prefs() + " " + assets() + " --dump-state /proc/kelto-cannot-write/s.json");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("[error] cannot write the state dump to /proc/kelto-cannot-write/s.json"), std::string::npos)
+      << bad.err;
 }
 
 }  // namespace
