@@ -7,6 +7,7 @@
 #include "engine/core/key_id.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/scene/layer_table.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_yaml.h"
 #include "engine/store/resources.h"
@@ -20,7 +21,7 @@ const char* const kPrefabKeys = "prefab, name, id, layer, active, transform, ove
 }  // namespace
 
 SceneBuilder::SceneBuilder(Resources* resources, World* world, SceneUsage* usage)
-    : resources_(resources), world_(world), usage_(usage) {}
+    : resources_(resources), world_(world), usage_(usage), layers_(LayerTable::of(resources)) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -161,9 +162,8 @@ void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& val
       registerId(scope, plan.id, &plan, value);
     }
   } else if (k == "layer") {
-    int32_t layer = -1;
-    if (!decode(value, layer) || layer < 0 || layer > 31)
-      error(file, value, "layer wants a number from 0 to 31, not " + shown(value));
+    int layer = -1;
+    if (!layers_->decodeLayer(value, layer)) error(file, value, "layer: " + layers_->whyNotALayer(value));
     else plan.layer = layer;
   } else if (k == "active") {
     bool on = true;

@@ -23,6 +23,7 @@ namespace kelto {
 
 class Resources;
 class Prefab;
+class LayerTable;
 
 namespace scene_detail {
 
@@ -159,6 +160,7 @@ class SceneBuilder {
   Resources* resources_;
   World* world_;
   SceneUsage* usage_;
+  std::shared_ptr<const LayerTable> layers_;
   SceneErrors errors_;
   YAML::Node settings_;
   std::vector<std::unique_ptr<ObjPlan>> roots_;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/json/json_reader.h"
 #include "engine/scene/build_list.h"
+#include "engine/scene/layer_table.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/resources.h"
@@ -105,6 +106,7 @@ class Checker {
 
 int runSceneCheck(const std::string& assetsDir, const std::vector<std::string>& files, std::ostream& out) {
   Checker check(assetsDir, out);
+  check.report(LayerTable::of(&check.resources())->errors());
   std::vector<std::string> targets = files;
   if (targets.empty()) {
     BuildList list = readBuildList(assetsDir);

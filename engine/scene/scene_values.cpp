@@ -8,6 +8,7 @@
 #include "engine/core/event_hook.h"
 #include "engine/core/key_id.h"
 #include "engine/core/scene_object.h"
+#include "engine/scene/layer_table.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_yaml.h"
 #include "engine/store/resources.h"
@@ -26,7 +27,7 @@ std::string wantText(const FieldType& ft) {
     case FieldKind::Vec2i: return "a list of two whole numbers [x, y]";
     case FieldKind::Rgba: return "a colour [r, g, b, a] or \"#rrggbb\"";
     case FieldKind::Quat: return "Euler angles in degrees [x, y, z]";
-    case FieldKind::LayerSet: return "a list of layers 0 to 31 or a mask";
+    case FieldKind::LayerSet: return "a list of layer names (or numbers 0 to 31)";
     case FieldKind::Key: return "a key name";
     case FieldKind::ObjectRef:
     case FieldKind::NodeRef: return "an object path or #id";
@@ -159,7 +160,8 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
       return;
     }
     case FieldKind::LayerSet:
-      if (!decodeLayerSet(v, *static_cast<LayerSet*>(addr))) wrong();
+      if (!layers_->decodeLayerSet(v, *static_cast<LayerSet*>(addr)))
+        error(file, v, "wrong value type for '" + pathText(ctx) + "': " + layers_->whyNotALayer(v));
       return;
     case FieldKind::Key: {
       auto k = keyFromName(scalarOf(v));

@@ -56,27 +56,6 @@ bool decodeColor(const YAML::Node& n, Rgba& out) {
   return true;
 }
 
-bool decodeLayerSet(const YAML::Node& n, LayerSet& out) {
-  if (n.IsSequence()) {
-    LayerSet s;
-    for (const auto& e : n) {
-      int32_t layer = -1;
-      if (!decode(e, layer) || layer < 0 || layer > 31) return false;
-      s = s.with(layer);
-    }
-    out = s;
-    return true;
-  }
-  std::string text = scalarOf(n);
-  if (text == "all") return out = LayerSet::all(), true;
-  if (text == "none") return out = LayerSet::none(), true;
-  if (text == "defaultRaycast") return out = LayerSet::defaultRaycast(), true;
-  int64_t mask = -1;
-  if (!decode(n, mask) || mask < 0 || mask > 0xffffffffLL) return false;
-  out.bits = static_cast<uint32_t>(mask);
-  return true;
-}
-
 std::vector<std::string> splitPath(const std::string& s) {
   std::vector<std::string> parts;
   size_t start = 0;

@@ -9,7 +9,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "engine/core/layer_set.h"
 #include "engine/core/math.h"
 
 namespace kelto::scene_detail {
@@ -35,8 +34,6 @@ inline bool decode(const YAML::Node& n, T& out) {
 bool decodeFloats(const YAML::Node& n, float* out, size_t count);
 // [r, g, b], [r, g, b, a], "#rrggbb" or "#rrggbbaa".
 bool decodeColor(const YAML::Node& n, Rgba& out);
-// A list of layers, a mask, or all / none / defaultRaycast.
-bool decodeLayerSet(const YAML::Node& n, LayerSet& out);
 
 // When the line of `key` goes on, after the key's colon, with '#' and a
 // non-space (the way "#id" is written), that word; otherwise empty.

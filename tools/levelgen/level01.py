@@ -14,10 +14,11 @@ import os
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
-PLAYER_LAYER = 8
-PICKUP_LAYER = 9
-WALL_LAYER = 10
-ENEMY_LAYER = 11
+# Layers by their names in assets/Settings/layers.yaml.
+PLAYER_LAYER = "Player"
+PICKUP_LAYER = "Triggers"
+WALL_LAYER = "Walls"
+ENEMY_LAYER = "Enemies"
 
 WALK, RUN = 4.0, 7.0
 FPS = 60
@@ -564,7 +565,7 @@ objects:""")
             # The clip's events call checkSurface at each footfall.
             o("""    - type: KeltoFSSystem
       source: "#player/Steps"
-      layerMask: [0]
+      layerMask: [Default]
       m_surfaceTypes:
         - {name: default, soundEffects: [Audio/Footsteps/stone_1, Audio/Footsteps/stone_2]}
         - {name: stone, soundEffects: [Audio/Footsteps/stone_1, Audio/Footsteps/stone_2]}
