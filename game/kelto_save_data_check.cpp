@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/core/decimal_text.h"
 #include "engine/core/world.h"
 #include "engine/json/json_reader.h"
 #include "engine/reflect/register.h"
@@ -10,34 +11,6 @@
 
 namespace kelto {
 namespace {
-
-// A text such as " 2 ", "-1.5" or "3e2" reads as its number; anything else,
-// hexadecimal, "inf" and "nan" among it, as 0.
-float textAsNumber(const std::string& s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  auto digit = [&](size_t i) { return i < e && s[i] >= '0' && s[i] <= '9'; };
-  size_t i = b;
-  if (i < e && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  while (digit(i)) ++i, ++digits;
-  if (i < e && s[i] == '.') {
-    ++i;
-    while (digit(i)) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < e && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < e && (s[j] == '+' || s[j] == '-')) ++j;
-    if (!digit(j)) return 0;
-    while (digit(j)) ++j;
-    i = j;
-  }
-  if (i != e) return 0;
-  return std::strtof(s.substr(b, e - b).c_str(), nullptr);
-}
 
 // The float as the shortest decimal that reads back as the same float, so 0.1f
 // is stored as 0.1 and not as the double nearest to it.
@@ -54,7 +27,7 @@ float KeltoSaveDataCheck::storedValue(const std::string& documentText) const {
   const JsonValue* v = &doc[nodeTarget];
   if (v->isArray()) v = &(*v)[arrayIndex];
   if (v->isNumber()) return static_cast<float>(v->asNumber());
-  if (v->isString()) return textAsNumber(*v->stringPtr());
+  if (v->isString()) return decimalTextAsFloat(*v->stringPtr());
   return 0;
 }
 

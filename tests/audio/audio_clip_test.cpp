@@ -10,52 +10,14 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/store/resources.h"
 #include "tests/support/test_world.h"
+#include "tests/support/wav_bytes.h"
 
 namespace kelto {
 namespace {
 
 namespace fs = std::filesystem;
 
-void put16(std::string& s, uint16_t v) {
-  s.push_back(static_cast<char>(v & 0xff));
-  s.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& s, uint32_t v) {
-  put16(s, static_cast<uint16_t>(v & 0xffff));
-  put16(s, static_cast<uint16_t>(v >> 16));
-}
-
-// A PCM WAV of `frames` frames; samples are a ramp so conversions can be checked.
-std::string wav(int rate, int channels, int bits, int frames, uint16_t format = 1) {
-  std::string data;
-  int bytesPer = bits / 8;
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c) {
-      if (bits == 8)
-        data.push_back(static_cast<char>(128 + (f % 64)));
-      else if (bits == 16)
-        put16(data, static_cast<uint16_t>(static_cast<int16_t>(f * 100)));
-      else if (bits == 32) {
-        float v = 0.5f;
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        put32(data, u);
-      }
-    }
-  std::string s = "RIFF";
-  put32(s, static_cast<uint32_t>(36 + data.size()));
-  s += "WAVEfmt ";
-  put32(s, 16);
-  put16(s, format);
-  put16(s, static_cast<uint16_t>(channels));
-  put32(s, static_cast<uint32_t>(rate));
-  put32(s, static_cast<uint32_t>(rate * channels * bytesPer));
-  put16(s, static_cast<uint16_t>(channels * bytesPer));
-  put16(s, static_cast<uint16_t>(bits));
-  s += "data";
-  put32(s, static_cast<uint32_t>(data.size()));
-  return s + data;
-}
+using test::pcmWav;
 
 TEST(AudioClipDecode, WavFormats) {
   struct Case {
@@ -66,10 +28,10 @@ TEST(AudioClipDecode, WavFormats) {
     float length;
   };
   const Case cases[] = {
-      {"16-bit mono", wav(22050, 1, 16, 11025), 22050, 1, 11025, 0.5f},
-      {"8-bit mono", wav(22050, 1, 8, 2205), 22050, 1, 2205, 0.1f},
-      {"16-bit stereo", wav(44100, 2, 16, 44100), 44100, 2, 44100, 1.0f},
-      {"float mono", wav(8000, 1, 32, 4000, 3), 8000, 1, 4000, 0.5f},
+      {"16-bit mono", pcmWav(22050, 1, 16, 11025), 22050, 1, 11025, 0.5f},
+      {"8-bit mono", pcmWav(22050, 1, 8, 2205), 22050, 1, 2205, 0.1f},
+      {"16-bit stereo", pcmWav(44100, 2, 16, 44100), 44100, 2, 44100, 1.0f},
+      {"float mono", pcmWav(8000, 1, 32, 4000, 3), 8000, 1, 4000, 0.5f},
   };
   for (const Case& c : cases) {
     std::string err;
@@ -81,10 +43,10 @@ TEST(AudioClipDecode, WavFormats) {
     EXPECT_NEAR(clip->length(), c.length, 1e-6f) << c.name;
   }
   std::string err;
-  auto ramp = AudioClip::fromWav(wav(22050, 1, 16, 4), err);
+  auto ramp = AudioClip::fromWav(pcmWav(22050, 1, 16, 4), err);
   ASSERT_NE(ramp, nullptr);
   EXPECT_EQ(ramp->samples[3], 300);
-  auto eight = AudioClip::fromWav(wav(22050, 1, 8, 4), err);
+  auto eight = AudioClip::fromWav(pcmWav(22050, 1, 8, 4), err);
   ASSERT_NE(eight, nullptr);
   // 8-bit 128 is silence, 131 is three steps up: about 3 << 8 in 16 bits.
   EXPECT_NEAR(eight->samples[0], 0, 2);
@@ -92,13 +54,13 @@ TEST(AudioClipDecode, WavFormats) {
 }
 
 TEST(AudioClipDecode, BrokenBytesAreRefused) {
-  std::string good = wav(22050, 1, 16, 100);
+  std::string good = pcmWav(22050, 1, 16, 100);
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"text", "hello, this is not a sound"},
       {"header only", good.substr(0, 20)},
-      {"bad format tag", wav(22050, 1, 16, 100, 0x77)},
-      {"six channels", wav(22050, 6, 16, 100)},
+      {"bad format tag", pcmWav(22050, 1, 16, 100, 0x77)},
+      {"six channels", pcmWav(22050, 6, 16, 100)},
   };
   for (auto& [name, bytes] : cases) {
     std::string err;
@@ -130,7 +92,7 @@ class AudioClipLoading : public ::testing::Test {
 };
 
 TEST_F(AudioClipLoading, WavAndOggByPath) {
-  write("Audio/step.wav", wav(22050, 1, 16, 2205));
+  write("Audio/step.wav", pcmWav(22050, 1, 16, 2205));
   fs::copy_file(fs::path(KELTO_AUDIO_FIXTURES) / "beep.ogg", assets / "Audio/beep.ogg");
   auto step = res->load<AudioClip>("Audio/step");
   ASSERT_NE(step, nullptr);
