@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
@@ -34,9 +36,16 @@ void KeltoEntity::onUpdate() {
   float stepZ = movementDirection.y * movementSpeed * dt;
   Node& n = node();
   Vec3 pos = n.position();
+  Vec3 eye = pos + Vec3{0, kWallRayHeight, 0};
   Physics& physics = Physics::of(world());
-  if (stepX != 0.0f && physics.raycast(pos, n.right() * stepX, kWallRayLength)) stepX = 0;
-  if (stepZ != 0.0f && physics.raycast(pos, n.up() * stepZ, kWallRayLength)) stepZ = 0;
+  if (stepX != 0.0f && physics.raycast(eye, n.right() * stepX, kWallRayLength)) stepX = 0;
+  if (stepZ != 0.0f && physics.raycast(eye, n.up() * stepZ, kWallRayLength)) stepZ = 0;
+  // Walking diagonally at a box's corner, each axis ray passes beside the box
+  // while the step itself goes into it; once inside, rays no longer see the
+  // box and the entity walks through. The step's own direction is tested too,
+  // and the smaller component gives way, so the entity slides off the corner.
+  if (stepX != 0.0f && stepZ != 0.0f && physics.raycast(eye, n.right() * stepX + n.up() * stepZ, kWallRayLength))
+    (std::abs(stepX) >= std::abs(stepZ) ? stepZ : stepX) = 0;
   if (stepX != 0.0f || stepZ != 0.0f) n.setPosition({pos.x + stepX, pos.y, pos.z + stepZ});
   if (RigidBody* rb = m_rb.get()) rb->setVelocity({});
 }
@@ -52,6 +61,17 @@ void KeltoEntity::MoveToPosition(Node* warpPoint) {
 std::optional<Vec3> KeltoEntity::nearestMeshPoint(Vec3 verifyPosition) const {
   auto* nav = world().service<Navigation>();
   return nav ? nav->samplePosition(verifyPosition, kVerifyRadius) : std::nullopt;
+}
+
+bool KeltoEntity::outsideWalkableArea() const {
+  auto* nav = world().service<Navigation>();
+  if (!nav || !nav->hasMesh()) return false;
+  Vec3 pos = node().position();
+  if (nav->samplePosition(pos, kOffMeshRadius)) return false;
+  // Its own body is not a floor: the probe skips the entity's own layer.
+  LayerSet floors{LayerSet::defaultRaycast().bits & ~LayerSet::only(object().layer()).bits};
+  Vec3 from = pos + Vec3{0, kWallRayHeight, 0};
+  return !Physics::of(world()).raycast(from, {0, -1, 0}, kWallRayHeight + kFloorProbeDepth, floors);
 }
 
 bool KeltoEntity::VerifyAutonavDestination(Vec3 verifyPosition, Vec3& result) {

@@ -17,6 +17,12 @@ class KeltoEntity : public KeltoObject {
  public:
   // Distance at which walls stop a component of the motion.
   static constexpr float kWallRayLength = 0.5f;
+  // Height above the entity's position (its feet, on the ground plane) at
+  // which the wall rays run. Along the ground itself a ray grazes the bottom
+  // face of everything that stands on it, and whether a grazing ray hits is
+  // down to rounding: one wall stopped the player, another let it through.
+  // Below the player's own collider radius, so the ray starts inside its body.
+  static constexpr float kWallRayHeight = 0.25f;
   // How far from a point the navigation mesh is searched.
   static constexpr float kVerifyRadius = 5.0f;
 
@@ -34,6 +40,11 @@ class KeltoEntity : public KeltoObject {
   // The mesh point the verification would find, without its messages; for
   // callers that ask the same question twice in one step.
   std::optional<Vec3> nearestMeshPoint(Vec3 verifyPosition) const;
+  // Whether the entity has left the level: no navigation mesh near it and no
+  // floor under it. Without a baked mesh nothing can be told, and it is false.
+  bool outsideWalkableArea() const;
+  static constexpr float kOffMeshRadius = 1.0f;
+  static constexpr float kFloorProbeDepth = 3.0f;
 
   void onActivate() override;
   void onUpdate() override;

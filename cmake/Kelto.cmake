@@ -1,8 +1,14 @@
 # Helpers shared by every module's CMakeLists.
 
+# Warnings are errors where the code is worked on (CI and tools/run-tests.sh
+# turn KELTO_WERROR on), never in a player's or packager's build: another
+# compiler or optimisation level finds new warnings, and those must not stop
+# the game from building.
 function(kelto_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(KELTO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 

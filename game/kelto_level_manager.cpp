@@ -1,5 +1,7 @@
 #include "game/kelto_level_manager.h"
 
+#include <fmt/format.h>
+
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
 #include "engine/core/scene_object.h"
@@ -34,7 +36,31 @@ void KeltoLevelManager::onLoad() {
 }
 
 void KeltoLevelManager::onUpdate() {
-  if (KeltoGameManager::isGoing()) timeTaken += world().clock().deltaTime();
+  if (!KeltoGameManager::isGoing()) return;
+  timeTaken += world().clock().deltaTime();
+  if (singleton.get() == this) bringBackStrays();
+}
+
+void KeltoLevelManager::bringBackStrays() {
+  auto where = [](Vec3 p) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z); };
+  KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
+  KeltoEntity* body = player ? player->entityTarget.get() : nullptr;
+  if (body && yourSpawnPoint && body->outsideWalkableArea()) {
+    world().log().warningf("{} left the level at {}; back to the last checkpoint", body->object().name(),
+                           where(body->node().position()));
+    body->MoveToPosition(yourSpawnPoint.get());
+  }
+  auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
+  if (!list) return;
+  std::vector<Handle<KeltoEnemyBehaviorBase>> copy(list->begin(), list->end());
+  for (auto& e : copy) {
+    KeltoEnemyBehaviorBase* enemy = e.get();
+    KeltoEntity* user = enemy ? enemy->user.get() : nullptr;
+    if (!user || !user->outsideWalkableArea()) continue;
+    world().log().warningf("{} left the level at {}; back to its post", user->object().name(),
+                           where(user->node().position()));
+    enemy->reset();
+  }
 }
 
 void KeltoLevelManager::getShard() {

@@ -57,6 +57,9 @@ class KeltoLevelManager : public Script {
  private:
   KeltoLevelManager& recorded();
   void extraLife();
+  // An actor that has left the level (off the mesh, off every floor) cannot
+  // walk back: the player returns to the last checkpoint, an enemy home.
+  void bringBackStrays();
 };
 
 }  // namespace kelto

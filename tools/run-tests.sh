@@ -3,6 +3,8 @@
 #   tools/run-tests.sh             normal build in build/
 #   tools/run-tests.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 # KELTO_JOBS=N caps the parallel compile and test jobs (default: every core).
+# KELTO_WERROR=OFF lets warnings through (default ON: a developer's and CI's
+# build treats them as errors; a player's plain cmake build never does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -18,7 +20,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 jobs=${KELTO_JOBS:-$(nproc)}
-cmake -S . -B "$dir" -G Ninja "${flags[@]}"
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" "-DKELTO_WERROR=${KELTO_WERROR:-ON}"
 cmake --build "$dir" -j "$jobs"
 # GL and window tests need a display: run everything under a virtual one.
 run_ctest() { xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; }

@@ -1,5 +1,7 @@
 #include "engine/anim/clip_player.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -108,7 +110,7 @@ void ClipPlayer::resolve() {
       }
       Component* comp = target.getByType(*type);
       if (!comp) {
-        warn(c, "\"" + target.path() + "\" has no " + c.component);
+        warn(c, fmt::format("\"{}\" has no {}", target.path(), c.component));
         continue;
       }
       const FieldInfo* f = type->findField(c.field);

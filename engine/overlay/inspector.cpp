@@ -1,5 +1,7 @@
 #include "engine/overlay/inspector.h"
 
+#include <fmt/format.h>
+
 #include <imgui.h>
 
 #include <cstring>
@@ -106,7 +108,7 @@ bool drawFieldEditor(const char* label, const FieldType& type, void* value) {
       bool changed = false;
       if (ImGui::TreeNode(label, "%s [%zu]", label, n)) {
         for (size_t i = 0; i < n && type.element && type.at; ++i) {
-          std::string item = "[" + std::to_string(i) + "]";
+          std::string item = fmt::format("[{}]", i);
           ImGui::PushID(static_cast<int>(i));
           changed |= drawFieldEditor(item.c_str(), *type.element, type.at(value, i));
           ImGui::PopID();

@@ -41,23 +41,23 @@ std::string valueText(const void* v, const FieldType& ft) {
     }
     case FieldKind::Vec2: {
       auto p = *static_cast<const Vec2*>(v);
-      return "[" + num(p.x) + ", " + num(p.y) + "]";
+      return fmt::format("[{}, {}]", p.x, p.y);
     }
     case FieldKind::Vec3: {
       auto p = *static_cast<const Vec3*>(v);
-      return "[" + num(p.x) + ", " + num(p.y) + ", " + num(p.z) + "]";
+      return fmt::format("[{}, {}, {}]", p.x, p.y, p.z);
     }
     case FieldKind::Vec2i: {
       auto p = *static_cast<const Vec2i*>(v);
-      return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]";
+      return fmt::format("[{}, {}]", p.x, p.y);
     }
     case FieldKind::Rgba: {
       auto c = *static_cast<const Rgba*>(v);
-      return "[" + num(c.r) + ", " + num(c.g) + ", " + num(c.b) + ", " + num(c.a) + "]";
+      return fmt::format("[{}, {}, {}, {}]", c.r, c.g, c.b, c.a);
     }
     case FieldKind::Quat: {
       Vec3 e = static_cast<const Quat*>(v)->toEuler();
-      return "[" + num(e.x) + ", " + num(e.y) + ", " + num(e.z) + "]";
+      return fmt::format("[{}, {}, {}]", e.x, e.y, e.z);
     }
     case FieldKind::LayerSet: return layers(*static_cast<const LayerSet*>(v));
     case FieldKind::Key: return std::string(keyName(*static_cast<const KeyId*>(v)));

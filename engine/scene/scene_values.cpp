@@ -1,6 +1,8 @@
 // The scene loader's field values: every registry field kind from YAML, with
 // references and hook targets left pending until every object is known.
 #include <algorithm>
+
+#include <fmt/format.h>
 #include <cstdint>
 
 #include "engine/scene/scene_builder.h"
@@ -78,7 +80,7 @@ std::string SceneBuilder::pathText(const Ctx& ctx) const {
       if (!r.empty()) r += ".";
       r += s.field->name;
     } else {
-      r += "[" + std::to_string(s.index) + "]";
+      r += fmt::format("[{}]", s.index);
     }
   }
   return r;

@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "game/kelto_level_manager.h"
 #include "tests/actors/actor_fixture.h"
 
 namespace kelto {
@@ -69,6 +72,98 @@ TEST(EntityMovement, StandingStillBesideAWallIsNotPushed) {
   e.movementDirection = {1, 0};
   lv.step(30);
   EXPECT_EQ(e.node().position(), (Vec3{0.5f, 0.5f, 0}));
+}
+
+// Whether a point of the ground lies under a box's footprint (a wall standing
+// on the ground, axis-aligned).
+bool underFootprint(Vec3 p, Vec3 center, Vec3 size) {
+  return std::fabs(p.x - center.x) < size.x / 2 && std::fabs(p.z - center.z) < size.z / 2;
+}
+
+TEST(EntityMovement, WallsStandingOnTheGroundStopWalkersFromEveryDirection) {
+  // Walkers' feet are on the ground plane, where every wall's bottom face lies:
+  // a wall ray along the ground grazes that face. Boxes of the heights the
+  // levels use, each walked into from eight directions, straight and diagonal,
+  // aimed at its middle and at its corners.
+  const Vec3 sizes[] = {{6, 1, 1}, {1, 2.6f, 6}, {1.2f, 1.2f, 1.2f}, {3, 0.6f, 1.2f}};
+  for (Vec3 size : sizes) {
+    for (int dir = 0; dir < 8; ++dir) {
+      for (float aim : {0.0f, 0.5f}) {
+        ActorLevel lv;
+        Vec3 center{0, size.y / 2, 0};
+        lv.wall("Wall", center, size);
+        float a = dir * 3.14159265f / 4;
+        Vec2 d{std::cos(a), std::sin(a)};
+        // Aim at the middle, or at the corner the walker meets first.
+        Vec3 target{aim * (d.x > 0.1f ? -size.x : d.x < -0.1f ? size.x : 0),
+                    0, aim * (d.y > 0.1f ? -size.z : d.y < -0.1f ? size.z : 0)};
+        KeltoEntity& e = lv.entity("Walker", {target.x - d.x * 5, 0, target.z - d.y * 5});
+        e.movementSpeed = 7;
+        e.movementDirection = d;
+        for (int i = 0; i < 120; ++i) {
+          lv.step();
+          Vec3 p = e.node().position();
+          ASSERT_FALSE(underFootprint(p, center, size))
+              << fmt::format("box {}x{}x{}, heading {} deg, aim {}: inside at ({}, {}) after {} frames", size.x,
+                             size.y, size.z, dir * 45, aim, p.x, p.z, i + 1);
+        }
+      }
+    }
+  }
+}
+
+TEST(EntityMovement, DiagonalStepIntoACornerSlidesOffIt) {
+  ActorLevel lv;
+  // Box from x 1 to 3, z 1 to 3; the walker heads straight for its corner.
+  lv.wall("Crate", {2, 0.6f, 2}, {2, 1.2f, 2});
+  KeltoEntity& e = lv.entity("Walker", {0, 0, 0});
+  e.movementSpeed = 2;
+  e.movementDirection = {1, 1};
+  lv.step(90);
+  Vec3 p = e.node().position();
+  EXPECT_FALSE(underFootprint(p, {2, 0, 2}, {2, 0, 2})) << p.x << ", " << p.z;
+  // It slid along one face instead of standing at the corner.
+  EXPECT_GT(std::max(p.x, p.z), 1.5f) << p.x << ", " << p.z;
+}
+
+TEST(EntityMovement, AnActorThatLeavesTheLevelIsBroughtBack) {
+  // A floor from x -5 to 5; past its east edge there is nothing to stand on.
+  ActorLevel lv;
+  lv.floor("Floor", {0, 0, 0}, {10, 10});
+  lv.bake();
+  SceneObject& checkpoint = lv.world().createObject("Checkpoint");
+  checkpoint.node().setPosition({-2, 0, 1});
+  auto* level = lv.world().createObject("Level").add<KeltoLevelManager>();
+  level->yourSpawnPoint = &checkpoint.node();
+  auto player = lv.player({0, 0, 0});
+  auto guard = lv.pursuer("Guard", {2, 0, -2}, {{2, 0, -2}});
+  lv.step();
+
+  struct Case {
+    const char* who;
+    KeltoEntity* entity;
+    Vec3 placed;
+    Vec3 expected;
+  } cases[] = {
+      // Still over the floor, only off the mesh's eroded edge: stays.
+      {"player at the floor's edge", player.entity, {4.8f, 0, 0}, {4.8f, 0, 0}},
+      {"player off the floor", player.entity, {7, 0, 0}, {-2, 0, 1}},
+      {"player far below", player.entity, {0, -6, 0}, {-2, 0, 1}},
+      {"guard off the floor", guard->entity, {0, 0, 8}, {2, 0, -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    player.entity->node().setPosition({0, 0, 0});
+    c.entity->node().setPosition(c.placed);
+    player.entity->movementSpeed = 0;
+    lv.step();
+    Vec3 p = c.entity->node().position();
+    EXPECT_NEAR(p.x, c.expected.x, 0.3f);
+    EXPECT_NEAR(p.z, c.expected.z, 0.3f);
+    EXPECT_NEAR(p.y, c.expected.y, 0.3f);
+  }
+  EXPECT_TRUE(lv.log().contains(LogLevel::Warning, "Player left the level at (7.0, 0.0, 0.0); back to the last checkpoint"));
+  EXPECT_TRUE(lv.log().contains(LogLevel::Warning, "Guard left the level at (0.0, 0.0, 8.0); back to its post"));
 }
 
 TEST(EntityMovement, NothingMovesWhileTheGameIsStopped) {
