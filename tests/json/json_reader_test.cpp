@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -173,7 +174,7 @@ TEST(JsonReader, LargeObjectsAndDuplicateKeys) {
   // Enough keys for the hash index; every lookup and replacement must agree
   // with insertion order.
   std::string text = "{";
-  for (int i = 0; i < 5000; ++i) text += "k" + std::to_string(i) + ":" + std::to_string(i) + ",";
+  for (int i = 0; i < 5000; ++i) text += fmt::format("k{}:{},", i, i);
   text += "k17:-1,k4999:-2}";
   auto r = parseJson(text);
   ASSERT_TRUE(r.ok());

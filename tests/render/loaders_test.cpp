@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,7 +102,7 @@ TEST_F(BrokenFiles, BadSidecarKeepsDefaultsWithAWarning) {
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
-    std::string name = "s" + std::to_string(i);
+    std::string name = fmt::format("s{}", i);
     fs::copy_file(dir / "good.png", dir / (name + ".png"));
     write(name + ".sprite.yaml", c.yaml);
     tw.log().clear();
@@ -139,7 +140,7 @@ TEST_F(BrokenFiles, MeshKeepsGivenNormals) {
 TEST_F(BrokenFiles, BrokenMeshIsNullWithAnError) {
   const std::vector<std::string> bodies = {"", "# only a comment\nv 0 0 0\n", "v 0 0 0\nf 1 2 3\n"};
   for (size_t i = 0; i < bodies.size(); ++i) {
-    std::string name = "m" + std::to_string(i);
+    std::string name = fmt::format("m{}", i);
     write(name + ".obj", bodies[i]);
     tw.log().clear();
     EXPECT_EQ(res->load<Mesh>(name), nullptr) << bodies[i];

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -182,7 +183,7 @@ TEST_F(PrefsTest, TruncatedDatabaseIsMovedAside) {
   {
     PreferencesStore s(dir.string(), tw->log());
     // Enough rows for several pages, then fold the journal into the file.
-    for (int i = 0; i < 300; ++i) s.setString("k" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 300; ++i) s.setString(fmt::format("k{}", i), std::string(200, static_cast<char>('a' + i % 26)));
     s.flush();
   }
   auto size = fs::file_size(dbFile());
