@@ -103,6 +103,9 @@ class World {
   // Calls every active component's trigger callbacks on both objects.
   void notifyTrigger(SceneObject& a, SceneObject& b, bool enter);
   bool quitRequested() const { return quitRequested_; }
+  // Whether a frame is being stepped (false between frames, where tests and
+  // tools call scripts directly).
+  bool inFrame() const { return inFrame_; }
   void requestQuit() { quitRequested_ = true; }
 
   // Components that are active and enabled now (for services and the overlay).

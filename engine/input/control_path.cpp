@@ -49,6 +49,12 @@ std::string words(std::string_view s) {
   return out;
 }
 
+// What players read on a pad: the face letters and the names printed on the
+// common controllers, not the positions the paths use.
+constexpr std::array<std::string_view, 15> kPadButtonNames = {
+    "A",     "B",     "X",     "Y",     "Left Shoulder", "Right Shoulder", "Back",       "Start",
+    "Left Stick Press", "Right Stick Press", "D-Pad Up", "D-Pad Down", "D-Pad Left", "D-Pad Right", "Guide"};
+
 }  // namespace
 
 Vec2 Control::read(const Input& in) const {
@@ -71,6 +77,12 @@ Vec2 Control::read(const Input& in) const {
     }
   }
   return {};
+}
+
+bool Control::wentDown(const Input& in) const {
+  if (kind == Kind::Key) return in.pressed(key);
+  if (kind == Kind::PointerButton) return in.pointerPressed(pointerButton);
+  return false;
 }
 
 std::optional<Control> parseControlPath(std::string_view path) {
@@ -129,6 +141,10 @@ std::string controlDisplayName(std::string_view path) {
     if (n.starts_with("Alpha")) return std::string(n.substr(5));
     return words(n);
   }
+  if (c && c->kind == Control::Kind::Key)
+    return std::string(kPadButtonNames[static_cast<size_t>(c->key.index() - static_cast<int>(Key::JoystickButton0))]);
+  if (c && c->kind == Control::Kind::PointerButton)
+    return c->pointerButton == 0 ? "Left Click" : c->pointerButton == 1 ? "Right Click" : "Middle Click";
   size_t close = path.find(">/");
   std::string_view control = close == std::string_view::npos ? path : path.substr(close + 2);
   if (close == std::string_view::npos) {

@@ -28,14 +28,17 @@ struct Control {
   // sticks as a 2D vector. Summed over pads where several are connected.
   Vec2 read(const Input& in) const;
   bool isVector() const { return kind == Kind::Stick; }
+  // Keys, pad buttons and pointer buttons that went down in this frame; axes
+  // and sticks have no such moment and never do.
+  bool wentDown(const Input& in) const;
 };
 
 // Nothing for paths of unknown devices or controls.
 std::optional<Control> parseControlPath(std::string_view path);
 
-// The human-readable text of a control, without the device: "Space", "A",
-// "Left Arrow", "Button South", "Left Stick". Unknown paths give the part after
-// the last '/'.
+// The human-readable text of a control, without the device: "Space", "Q",
+// "Left Arrow", "7"; pad buttons by their printed names ("A", "Start",
+// "D-Pad Left"); "Left Stick". Unknown paths give the part after the last '/'.
 std::string controlDisplayName(std::string_view path);
 
 // "<Keyboard>/space" for Key::Space; gamepad buttons give their <Gamepad> path.

@@ -39,12 +39,28 @@ void InputAction::refreshControls() {
   for (auto& b : bindings_) controls_.push_back(parseControlPath(b.effectivePath()));
 }
 
+bool InputAction::bindingReads(int index) const {
+  return validIndex(bindings_, index) && controls_[static_cast<size_t>(index)].has_value();
+}
+
 bool InputAction::setOverridePath(int index, std::string path, Log& log) {
   if (!validIndex(bindings_, index)) {
     log.errorf("input action {}/{}: no binding {} (it has {})", map_, name_, index, bindings_.size());
     return false;
   }
-  if (!parseControlPath(path)) log.warningf("input action {}/{}: unknown control path '{}'", map_, name_, path);
+  if (!parseControlPath(path)) {
+    if (keepBound_) {
+      bool another = false;
+      for (int i = 0; i < static_cast<int>(bindings_.size()); ++i)
+        if (i != index && bindingReads(i)) another = true;
+      if (!another) {
+        log.errorf("input action {}/{}: '{}' is no control, and the action must keep a binding; kept '{}'", map_,
+                   name_, path, bindings_[static_cast<size_t>(index)].effectivePath());
+        return false;
+      }
+    }
+    log.warningf("input action {}/{}: unknown control path '{}'", map_, name_, path);
+  }
   bindings_[static_cast<size_t>(index)].overridePath = std::move(path);
   refreshControls();
   return true;
@@ -86,11 +102,27 @@ void InputAction::setEnabled(bool on) {
   triggered_ = false;
   value_ = {};
   scalar_ = 0;
+  firstUpdate_ = on;
+  awaitRelease_ = false;
 }
 
 void InputAction::update(const Input& in) {
   triggered_ = false;
   if (!enabled_) return;
+  // Without this, the key that opens a menu (switching to the menu's map)
+  // would press the menu map's action in the next frame while still held.
+  if (firstUpdate_) {
+    firstUpdate_ = false;
+    if (type_ == ActionType::Button) {
+      bool heldBefore = false;
+      for (size_t i = 0; i < bindings_.size(); ++i) {
+        if (!controls_[i] || controls_[i]->wentDown(in)) continue;
+        Vec2 v = controls_[i]->read(in);
+        if ((controls_[i]->isVector() ? v.length() : std::fabs(v.x)) >= kPressPoint) heldBefore = true;
+      }
+      awaitRelease_ = heldBefore;
+    }
+  }
   // The strongest binding wins; the parts of a composite make one candidate.
   Vec2 best;
   float bestMag = 0;
@@ -131,6 +163,10 @@ void InputAction::update(const Input& in) {
     }
   }
   bool actuated = type_ == ActionType::Button ? bestMag >= kPressPoint : bestMag > 0;
+  if (awaitRelease_) {
+    if (actuated) actuated = false;
+    else awaitRelease_ = false;
+  }
   if (!actuated) best = {}, bestMag = 0;
   Vec3 value{best.x, best.y, 0};
   float scalar = bestVector ? bestMag : best.x;
@@ -216,33 +252,54 @@ std::string InputActionSet::saveOverridesJson() const {
 }
 
 bool InputActionSet::loadOverridesJson(std::string_view json, Log& log) {
+  OverridesReport r = applyOverridesJson(json);
+  if (!r.readable) {
+    log.errorf("input overrides do not read: {}", r.unreadable);
+    return false;
+  }
+  for (const std::string& s : r.skipped) log.warningf("input overrides: {}; skipped", s);
+  return true;
+}
+
+OverridesReport InputActionSet::applyOverridesJson(std::string_view json) {
+  OverridesReport report;
   JsonParseResult r = parseJson(json);
   if (!r.ok()) {
-    log.errorf("input overrides do not read: {}", r.error->toString());
-    return false;
+    report.unreadable = r.error->toString();
+    return report;
   }
   const JsonValue& list = r.value["bindings"];
   if (!r.value.isObject() || !list.isArray()) {
-    log.error("input overrides do not read: expected an object with a 'bindings' list");
-    return false;
+    report.unreadable = "expected an object with a 'bindings' list";
+    return report;
   }
+  report.readable = true;
   removeAllOverrides();
+  Log quiet;
+  quiet.setStderr(false);
   for (const JsonValue& e : list.elements()) {
     std::string actionName = e["action"].asString();
     std::string id = e["id"].asString();
+    std::string path = e["path"].asString();
     InputAction* a = findAction(actionName);
     int index = -1;
     if (a)
       for (size_t i = 0; i < a->bindings().size(); ++i)
         if (a->bindings()[i].id == id) index = static_cast<int>(i);
     if (index < 0) {
-      log.warningf("input overrides: no binding '{}' of action '{}' any more; skipped", id, actionName);
+      report.skipped.push_back(fmt::format("no binding '{}' of action '{}' any more", id, actionName));
       continue;
     }
-    a->setOverridePath(index, e["path"].asString(), log);
+    // A control this version does not know would leave the binding reading
+    // nothing: the default stays instead.
+    if (!parseControlPath(path)) {
+      report.skipped.push_back(fmt::format("'{}' of action '{}' names no control", path, actionName));
+      continue;
+    }
+    a->setOverridePath(index, path, quiet);
     a->setOverrideExtras(index, e["interactions"].asString(), e["processors"].asString());
   }
-  return true;
+  return report;
 }
 
 // ---------------------------------------------------------------- definitions
@@ -278,6 +335,7 @@ std::optional<InputActionSet> InputActionSet::parse(std::string_view text, const
         continue;
       }
       InputAction action(name, mapName, type == "Value" ? ActionType::Value : ActionType::Button);
+      action.setKeepBound(a["keepBound"].asBool());
       for (const JsonValue& b : a["bindings"].elements()) {
         InputBinding binding;
         binding.id = b["id"].asString();
@@ -288,6 +346,11 @@ std::optional<InputActionSet> InputActionSet::parse(std::string_view text, const
         if (!parseControlPath(binding.path))
           log.warningf("{}: action {}/{}: unknown control path '{}'", fileName, mapName, name, binding.path);
         action.addBinding(std::move(binding));
+      }
+      if (action.keepBound()) {
+        bool reads = false;
+        for (int i = 0; i < static_cast<int>(action.bindings().size()); ++i) reads = reads || action.bindingReads(i);
+        if (!reads) log.warningf("{}: action {}/{} must keep a binding, but none of its bindings reads a control", fileName, mapName, name);
       }
       map.actions().push_back(std::move(action));
     }

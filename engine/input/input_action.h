@@ -37,6 +37,15 @@ struct InputBinding {
   const std::string& effectivePath() const { return overridePath ? *overridePath : path; }
 };
 
+// What loading saved overrides found: whether the text was an overrides
+// document at all, and the entries it had to leave out (each a sentence).
+struct OverridesReport {
+  bool readable = false;
+  std::string unreadable;  // why not, when it is not
+  std::vector<std::string> skipped;
+  bool clean() const { return readable && skipped.empty(); }
+};
+
 class InputAction {
  public:
   InputAction(std::string name, std::string map, ActionType type) : name_(std::move(name)), map_(std::move(map)), type_(type) {}
@@ -44,6 +53,11 @@ class InputAction {
   const std::string& name() const { return name_; }
   const std::string& mapName() const { return map_; }
   ActionType type() const { return type_; }
+  // Actions a player must always be able to use (pause, opening a menu) keep
+  // at least one binding that reads a control: overrides that would take the
+  // last one away are refused.
+  bool keepBound() const { return keepBound_; }
+  void setKeepBound(bool on) { keepBound_ = on; }
   bool enabled() const { return enabled_; }
   ActionPhase phase() const { return phase_; }
   // Performed or canceled in the current frame: pressed or released, or (value
@@ -56,7 +70,11 @@ class InputAction {
 
   const std::vector<InputBinding>& bindings() const { return bindings_; }
   void addBinding(InputBinding b);
-  // Indices outside the bindings are reported and change nothing (false).
+  // Whether binding `index` reads a control (its effective path is one the
+  // system knows).
+  bool bindingReads(int index) const;
+  // Indices outside the bindings are reported and change nothing (false), as
+  // is a path that would leave a keepBound action without a working binding.
   bool setOverridePath(int index, std::string path, Log& log);
   bool removeOverride(int index, Log& log);
   // Kept with the override and saved with it; nothing interprets them yet.
@@ -74,7 +92,12 @@ class InputAction {
   ActionType type_;
   std::vector<InputBinding> bindings_;
   std::vector<std::optional<Control>> controls_;  // parsed effective paths, by binding
+  bool keepBound_ = false;
   bool enabled_ = false;
+  // A button whose control was already down when its map was enabled (the
+  // key that switched maps) waits for a release before it can be pressed.
+  bool awaitRelease_ = false;
+  bool firstUpdate_ = false;
   ActionPhase phase_ = ActionPhase::Disabled;
   bool triggered_ = false;
   Vec3 value_;
@@ -115,8 +138,11 @@ class InputActionSet {
   std::string saveOverridesJson() const;
   // Removes every override, then applies the saved ones. Text that is not an
   // overrides document is reported and changes nothing (false); entries for
-  // actions or bindings that no longer exist are skipped with a warning.
+  // actions or bindings that no longer exist, or with a path that names no
+  // control, are skipped with a warning and those bindings keep their default.
   bool loadOverridesJson(std::string_view json, Log& log);
+  // The same without logging: the caller decides what to say.
+  OverridesReport applyOverridesJson(std::string_view json);
 
   // Once a frame, after Input has its events.
   void update(const Input& in);

@@ -68,8 +68,10 @@ TEST(ControlPath, DisplayNamesLeaveTheDeviceOut) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"<Keyboard>/space", "Space"},         {"<Keyboard>/leftArrow", "Left Arrow"},
       {"<Keyboard>/digit7", "7"},            {"<Keyboard>/q", "Q"},
-      {"<Gamepad>/buttonSouth", "Button South"}, {"<Gamepad>/leftStick", "Left Stick"},
-      {"<Gamepad>/dpad/up", "Dpad Up"},      {"<Mouse>/leftButton", "Left Button"},
+      {"<Gamepad>/buttonSouth", "A"},        {"<Gamepad>/leftStick", "Left Stick"},
+      {"<Gamepad>/dpad/up", "D-Pad Up"},     {"<Mouse>/leftButton", "Left Click"},
+      {"<Gamepad>/buttonNorth", "Y"},        {"<Gamepad>/select", "Back"},
+      {"<Gamepad>/home", "Guide"},           {"<Keyboard>/leftShift", "Left Shift"},
       {"<Pen>/tip", "Tip"},
   };
   for (auto [path, text] : cases) EXPECT_EQ(controlDisplayName(path), text) << path;
@@ -205,11 +207,40 @@ TEST_F(Actions, DisabledMapsReadNothing) {
   EXPECT_EQ(confirm.phase(), ActionPhase::Disabled);
   EXPECT_FALSE(confirm.triggered());
   set.findMap("Menu")->enable();
-  frame();
+  frame({{Key::Return, false}});
+  frame({{Key::Return, true}});
   EXPECT_EQ(confirm.phase(), ActionPhase::Performed);
   set.findMap("Menu")->disable();
   EXPECT_EQ(confirm.phase(), ActionPhase::Disabled);
   EXPECT_FLOAT_EQ(confirm.readFloat(), 0);
+}
+
+TEST_F(Actions, AButtonHeldWhenItsMapIsEnabledWaitsForARelease) {
+  InputAction& confirm = *set.findAction("Menu/Jump");
+  InputAction& move = *set.findAction("Move");
+  frame({{Key::Return, true}, {Key::D, true}});
+  set.findMap("Menu")->enable();
+  set.findMap("Player")->disable();
+  set.findMap("Player")->enable();
+  frame();
+  // The key that switched maps is still down: not a press of the new map.
+  EXPECT_EQ(confirm.phase(), ActionPhase::Waiting);
+  EXPECT_FALSE(confirm.triggered());
+  // Values follow at once: a stick or keys held across a map switch keep moving.
+  EXPECT_EQ(move.readVec2(), Vec2(1, 0));
+  frame();
+  EXPECT_EQ(confirm.phase(), ActionPhase::Waiting);
+  frame({{Key::Return, false}});
+  EXPECT_FALSE(confirm.triggered());
+  frame({{Key::Return, true}});
+  EXPECT_EQ(confirm.phase(), ActionPhase::Performed);
+  EXPECT_TRUE(confirm.triggered());
+  // A press in the very frame a map is enabled is a press.
+  set.findMap("Menu")->disable();
+  frame({{Key::Return, false}});
+  set.findMap("Menu")->enable();
+  frame({{Key::Return, true}});
+  EXPECT_TRUE(confirm.triggered());
 }
 
 TEST_F(Actions, OverridesRebindAndRoundTripAsJson) {
