@@ -21,7 +21,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_selection.h"
 #include "engine/ui/ui_text.h"
+#include "engine/store/preferences_store.h"
 #include "game/kelto_game_manager.h"
+#include "input_actions/menu_manager.h"
 #include "menus/kelto_vesk_preferences.h"
 #include "presentation/kelto_after_image_generator.h"
 #include "presentation/kelto_cam_shaker_clip.h"
@@ -206,6 +208,45 @@ TEST_F(Showroom, TheInputScriptPressesTheButtonsAndAppliesTheDisplayOptions) {
   EXPECT_EQ(display->targetFrameRate(), KeltoVeskPreferences::framerates[3]);
   EXPECT_EQ(text("status"), bank("showroom-status-applied", 0));
   EXPECT_TRUE(player_->finished());
+  EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(Showroom, TheRebindScriptRebindsTheMenuKeyAndAClickRemovesTheCrateAhead) {
+  playScript("showroom_rebind.txt");
+  auto* menu = object("controlsMenu")->get<Quorvane::Examples::MenuManager>();
+  ASSERT_NE(menu, nullptr);
+  SceneObject* panel = object("controlsMenu/Panel");
+  Handle<SceneObject> ahead(world().findActiveObject("LooseCrate"));
+  Handle<SceneObject> aside(world().findActiveObject("LooseCrateLeft"));
+  ASSERT_TRUE(panel && ahead && aside);
+  runTo(2);
+  EXPECT_FALSE(panel->activeSelf());
+
+  runTo(25);
+  EXPECT_TRUE(menu->isOpened());
+  EXPECT_EQ(selectedName(), "OpenRow");
+  EXPECT_EQ(text("controlsMenu/Panel/OpenRow/Key"), "Tab");
+  runTo(45);
+  EXPECT_TRUE(object("controlsMenu/Panel/OpenRow/Waiting")->activeSelf());
+  runTo(65);
+  EXPECT_EQ(text("controlsMenu/Panel/OpenRow/Key"), "M");
+  EXPECT_NE(world().service<PreferencesStore>()->getStringOr("Quorvane.Rebinds.ShowroomInput").find("<Keyboard>/m"),
+            std::string::npos);
+  EXPECT_TRUE(menu->isOpened());
+  runTo(85);
+  EXPECT_FALSE(menu->isOpened());
+  EXPECT_EQ(selectedName(), "LookButton") << "closing gives the selection back";
+  runTo(105);
+  EXPECT_TRUE(menu->isOpened());
+  runTo(135);
+  EXPECT_FALSE(menu->isOpened());
+  EXPECT_TRUE(ahead);
+  runTo(145);
+  EXPECT_FALSE(ahead);
+  EXPECT_TRUE(aside);
+  SceneObject* hint = below(world().findActiveObject("MenuHint"), "Key");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->get<UIText>()->text, "M") << "the roof's hint follows the rebind";
   EXPECT_EQ(errorLines(), 0u);
 }
 
