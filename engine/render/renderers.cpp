@@ -9,6 +9,7 @@ KELTO_COMPONENT(BoxRenderer, Component) {
   t.field("size", &BoxRenderer::size);
   t.field("color", &BoxRenderer::color);
   t.field("texture", &BoxRenderer::texture);
+  t.field("tileSize", &BoxRenderer::tileSize);
 }
 
 KELTO_COMPONENT(PlaneRenderer, Component) {
@@ -16,6 +17,7 @@ KELTO_COMPONENT(PlaneRenderer, Component) {
   t.field("color", &PlaneRenderer::color);
   t.field("texture", &PlaneRenderer::texture);
   t.field("tiling", &PlaneRenderer::tiling);
+  t.field("tileSize", &PlaneRenderer::tileSize);
 }
 
 KELTO_COMPONENT(MeshRenderer, Component) {

@@ -11,22 +11,27 @@
 
 namespace kelto {
 
-// A box centred on its node, `size` before the node's scale.
+// A box centred on its node, `size` before the node's scale. Its texture
+// repeats every `tileSize` world units on each face, so a long wall shows more
+// bricks rather than longer ones; 0 stretches the texture once over each face.
 class BoxRenderer : public Component {
  public:
   Vec3 size{1, 1, 1};
   Rgba color{1, 1, 1, 1};
   std::shared_ptr<Sprite> texture;
+  float tileSize = 1;
 };
 
-// A flat rectangle in the node's x/z plane facing up, centred on the node;
-// the texture repeats `tiling` times across it.
+// A flat rectangle in the node's x/z plane facing up, centred on the node.
+// With `tileSize` above 0 the texture repeats every tileSize world units;
+// otherwise it repeats `tiling` times across the plane.
 class PlaneRenderer : public Component {
  public:
   Vec2 size{10, 10};
   Rgba color{1, 1, 1, 1};
   std::shared_ptr<Sprite> texture;
   Vec2 tiling{1, 1};
+  float tileSize = 0;
 };
 
 class MeshRenderer : public Component {

@@ -287,18 +287,61 @@ TEST_F(GlRender, TexturedPlaneTilesItsTexture) {
   tex->width = 2;
   tex->height = 1;
   tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255};
-  SceneObject& o = tw->createObject("plane");
-  o.node().setLocalEulerAngles({-90, 0, 0});  // stood up, facing -z
-  auto* p = o.add<PlaneRenderer>();
-  p->size = {4, 4};
-  p->texture = tex;
-  p->tiling = {2, 1};
-  tw.step();
-  // Across x: red, green, red, green in quarters of the plane's width.
-  std::vector<Pixel> want = {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {0, 255, 0}};
-  for (int i = 0; i < 4; ++i) {
-    float x = -1.5f + static_cast<float>(i);
-    expectColor(at({x, 0, 0}), want[static_cast<size_t>(i)], "tile");
+  // Twice across by count, or once every 2 units of the 4-unit plane (which
+  // then ignores the count).
+  struct Case {
+    Vec2 tiling;
+    float tileSize;
+  } cases[] = {{{2, 1}, 0}, {{7, 7}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tileSize);
+    SceneObject& o = tw->createObject("plane");
+    o.node().setLocalEulerAngles({-90, 0, 0});  // stood up, facing -z
+    auto* p = o.add<PlaneRenderer>();
+    p->size = {4, 4};
+    p->texture = tex;
+    p->tiling = c.tiling;
+    p->tileSize = c.tileSize;
+    tw.step();
+    // Across x: red, green, red, green in quarters of the plane's width.
+    std::vector<Pixel> want = {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {0, 255, 0}};
+    for (int i = 0; i < 4; ++i) {
+      float x = -1.5f + static_cast<float>(i);
+      expectColor(at({x, 0, 0}), want[static_cast<size_t>(i)], "tile");
+    }
+    o.destroy();
+    tw.step();
+  }
+}
+
+TEST_F(GlRender, BoxTexturesRepeatByWorldSizeNotByFace) {
+  // A 2x1 texture, red then green. On the face toward the camera (its left
+  // edge at x = -2), each repeat covers tileSize units; 0 stretches once.
+  auto tex = std::make_shared<Sprite>();
+  tex->width = 2;
+  tex->height = 1;
+  tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+  const Pixel red{255, 0, 0}, green{0, 255, 0};
+  struct Case {
+    float tileSize;
+    std::vector<std::pair<float, Pixel>> along;  // x of a sample on the face, colour
+  } cases[] = {
+      // One repeat per unit: red then green every half unit.
+      {1, {{-1.75f, red}, {-1.25f, green}, {-0.75f, red}, {0.25f, red}, {0.75f, green}, {1.75f, green}}},
+      // Two units per repeat: halves of a repeat are a unit each.
+      {2, {{-1.5f, red}, {-0.5f, green}, {0.5f, red}, {1.5f, green}}},
+      // Stretched: the texture's two texels over the whole 4-unit face.
+      {0, {{-1.5f, red}, {-0.5f, red}, {0.5f, green}, {1.5f, green}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tileSize);
+    BoxRenderer& b = box({0, 0, 0}, {4, 1, 1}, {1, 1, 1, 1});
+    b.texture = tex;
+    b.tileSize = c.tileSize;
+    tw.step();
+    for (auto [x, want] : c.along) expectColor(at({x, 0, -0.5f}), want, "face texel");
+    b.object().destroy();
+    tw.step();
   }
 }
 

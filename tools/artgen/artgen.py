@@ -337,6 +337,96 @@ def brick_wall(size=64, rng=None):
     return c
 
 
+def crate_planks(size=64, rng=None):
+    """One crate face: a frame of darker boards around horizontal planks, with a diagonal brace."""
+    c = Canvas(size, size)
+    wood = (168, 118, 66)
+    frame = 6
+    for y in range(size):
+        plank = y // 9
+        for x in range(size):
+            grain = math.sin((x + plank * 13) * 0.45 + math.sin(y * 0.9) * 0.8) * 0.05
+            col = shade(wood, 1 + grain + (plank % 3) * 0.04 + rng.uniform(-0.03, 0.03))
+            if y % 9 == 0:
+                col = shade(wood, 0.62)
+            c.set(x, y, col)
+    # The brace, drawn under the frame.
+    for i in range(size):
+        for d in range(-3, 4):
+            x = i + d
+            if 0 <= x < size:
+                c.set(x, size - 1 - i, shade(wood, (0.82 if abs(d) < 3 else 0.6) + rng.uniform(-0.02, 0.02)))
+    for y in range(size):
+        for x in range(size):
+            edge = min(x, y, size - 1 - x, size - 1 - y)
+            if edge < frame:
+                c.set(x, y, shade(wood, (0.55 if edge == 0 or edge == frame - 1 else 0.74) + rng.uniform(-0.02, 0.02)))
+    # Nails at the frame's corners.
+    for cx, cy in ((3, 3), (size - 4, 3), (3, size - 4), (size - 4, size - 4)):
+        c.rect(cx - 1, cy - 1, cx, cy, (70, 64, 60))
+    return c
+
+
+def shelving(size=64, rng=None):
+    """Steel shelving seen from the aisle: two boards holding boxes and binders, uprights at the sides."""
+    c = Canvas(size, size)
+    back = (44, 48, 58)
+    c.rect(0, 0, size - 1, size - 1, back)
+    colors = [(176, 140, 92), (150, 116, 78), (84, 110, 160), (160, 70, 64), (96, 140, 96), (200, 180, 120)]
+    for top, bottom in ((3, 28), (35, 60)):
+        x = 5
+        while x < size - 6:
+            w = rng.randint(5, 12)
+            h = rng.randint(12, bottom - top)
+            col = rng.choice(colors)
+            c.rect(x, bottom - h, min(x + w - 1, size - 6), bottom - 1, col)
+            c.rect(x, bottom - h, min(x + w - 1, size - 6), bottom - h, shade(col, 1.2))
+            if w > 7:  # a label on the bigger boxes
+                c.rect(x + 2, bottom - h // 2 - 1, x + w - 3, bottom - h // 2, (230, 226, 210))
+            x += w + rng.randint(0, 2)
+        c.rect(0, bottom, size - 1, bottom + 2, (128, 136, 150))
+        c.rect(0, bottom + 3, size - 1, bottom + 3, (70, 76, 88))
+    for x0 in (0, size - 4):
+        c.rect(x0, 0, x0 + 3, size - 1, (110, 118, 134))
+        for y in range(2, size, 6):
+            c.set(x0 + 1, y, (40, 44, 52))
+    return c
+
+
+def concrete(size=64, rng=None):
+    """Cast concrete with form lines and a few pits."""
+    c = Canvas(size, size)
+    base = (176, 170, 156)
+    for y in range(size):
+        for x in range(size):
+            n = math.sin(x * 0.7 + y * 0.3) * 0.02 + math.sin(x * 0.23 - y * 0.51) * 0.03
+            c.set(x, y, shade(base, 1 + n + rng.uniform(-0.04, 0.04)))
+    for y in (0, size // 2):
+        for x in range(size):
+            c.set(x, y, shade(base, 0.8))
+            c.set(x, y + 1, shade(base, 1.08))
+    for _ in range(14):
+        c.set(rng.randrange(size), rng.randrange(size), shade(base, 0.6))
+    return c
+
+
+def cabinet_drawers(size=64, rng=None):
+    """Two drawers of a steel filing cabinet, each with a handle and a label slot."""
+    c = Canvas(size, size)
+    steel = (104, 120, 146)
+    for y in range(size):
+        for x in range(size):
+            c.set(x, y, shade(steel, 1 + math.sin(y * 0.5) * 0.015 + rng.uniform(-0.02, 0.02)))
+    for top in (0, size // 2):
+        c.rect(0, top, size - 1, top + 1, shade(steel, 0.6))
+        c.rect(3, top + 3, size - 4, top + 3, shade(steel, 1.2))
+        c.rect(22, top + 8, 41, top + 12, (226, 222, 208))
+        c.rect(24, top + 10, 39, top + 10, (150, 146, 140))
+        c.rect(26, top + 17, 37, top + 20, shade(steel, 0.55))
+        c.rect(27, top + 17, 36, top + 17, shade(steel, 1.35))
+    return c
+
+
 def backdrop(w=128, h=64, rng=None):
     c = Canvas(w, h)
     for y in range(h):
@@ -380,21 +470,29 @@ def write_obj(path, positions, faces, uvs=None, comment=''):
 
 def pillar_mesh(path, sides=8, radius=0.5, height=2.0):
     """An upright prism standing on the origin (counter-clockwise seen from outside)."""
+    # Texture coordinates are world units (around by arc length, up by height;
+    # the caps by their x and z), so a texture repeats once per unit like the
+    # game's boxes do.
     pos, faces, uvs = [], [], []
     for i in range(sides):
         a = 2 * math.pi * i / sides
         pos.append((math.cos(a) * radius, 0, math.sin(a) * radius))
         pos.append((math.cos(a) * radius, height, math.sin(a) * radius))
+    side = 2 * radius * math.sin(math.pi / sides)
     for i in range(sides + 1):
-        uvs.append((i / sides, 0))
-        uvs.append((i / sides, 1))
+        uvs.append((i * side, 0))
+        uvs.append((i * side, height))
+    cap0 = len(uvs) + 1
+    for i in range(sides):
+        a = 2 * math.pi * i / sides
+        uvs.append((math.cos(a) * radius + 0.5, math.sin(a) * radius + 0.5))
     for i in range(sides):
         j = (i + 1) % sides
         b0, t0, b1, t1 = 2 * i + 1, 2 * i + 2, 2 * j + 1, 2 * j + 2
         u0, u1 = 2 * i + 1, 2 * (i + 1) + 1
         faces.append([f'{b0}/{u0}', f'{t0}/{u0 + 1}', f'{t1}/{u1 + 1}', f'{b1}/{u1}'])
-    faces.append([f'{2 * i + 2}/1' for i in reversed(range(sides))])
-    faces.append([f'{2 * i + 1}/1' for i in range(sides)])
+    faces.append([f'{2 * i + 2}/{cap0 + i}' for i in reversed(range(sides))])
+    faces.append([f'{2 * i + 1}/{cap0 + i}' for i in range(sides)])
     write_obj(path, pos, faces, uvs, 'pillar: written by tools/artgen')
 
 
@@ -449,6 +547,13 @@ def main():
     save(floor_tiles(rng=rng), 'Textures/floor', ppu=64)
     save(brick_wall(rng=rng), 'Textures/wall', ppu=64)
     save(backdrop(rng=rng), 'Backdrop/city', (0.5, 0.0), ppu=16)
+    # The materials have a generator of their own, so adding one leaves the
+    # pictures above unchanged.
+    mat = random.Random(20261224)
+    save(crate_planks(rng=mat), 'Textures/crate', ppu=64)
+    save(shelving(rng=mat), 'Textures/shelving', ppu=64)
+    save(concrete(rng=mat), 'Textures/concrete', ppu=64)
+    save(cabinet_drawers(rng=mat), 'Textures/cabinet', ppu=64)
     meshes = os.path.join(args.out, 'Meshes')
     pillar_mesh(os.path.join(meshes, 'pillar.obj'))
     ramp_mesh(os.path.join(meshes, 'ramp.obj'))

@@ -85,7 +85,14 @@ class Out:
             self.lines.append(" " * indent + line)
 
 
-def floor(o, name, cx, cz, w, d, texture, color, tiling):
+# World units covered by one repeat of each texture: bricks of 0.4 by 0.2,
+# floor tiles of one unit, a shelving bay as tall as the shelves.
+BRICK_TILE = 1.6
+FLOOR_TILE = 2.0
+SHELF_TILE = 2.2
+
+
+def floor(o, name, cx, cz, w, d, texture, color):
     o(f"""- name: {name}
   transform: {{position: {vec(cx, 0, cz)}}}
   components:
@@ -93,7 +100,7 @@ def floor(o, name, cx, cz, w, d, texture, color, tiling):
       size: {vec(w, d)}
       texture: Sprites/Textures/{texture}
       color: {color}
-      tiling: {vec(*tiling)}
+      tileSize: {f(FLOOR_TILE)}
     - type: BoxCollider
       center: [0, -0.12, 0]
       size: {vec(w, 0.2, d)}
@@ -102,7 +109,7 @@ def floor(o, name, cx, cz, w, d, texture, color, tiling):
       size: {vec(w, 0.2, d)}""", 6)
 
 
-def wall(o, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"'):
+def wall(o, name, x0, z0, x1, z1, h=2.6, color='"#c9c4cf"', texture="wall", tile=BRICK_TILE):
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, abs(x1 - x0), abs(z1 - z0)
     o(f"""- name: {name}
   layer: {WALL_LAYER}
@@ -110,7 +117,8 @@ def wall(o, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"'):
   components:
     - type: BoxRenderer
       size: {vec(w, h, d)}
-      texture: Sprites/Textures/wall
+      texture: Sprites/Textures/{texture}
+      tileSize: {f(tile)}
       color: {color}
     - type: BoxCollider
       size: {vec(w, h, d)}
@@ -126,8 +134,9 @@ def crate(o, name, x, z, s=1.2):
   components:
     - type: BoxRenderer
       size: {vec(s, s, s)}
-      texture: Sprites/Textures/wall
-      color: "#b07a45"
+      texture: Sprites/Textures/crate
+      tileSize: {f(s)}
+      color: "#f2e8da"
     - type: BoxCollider
       size: {vec(s, s, s)}
     - type: NavMeshSource
@@ -154,7 +163,8 @@ def planter(o, name, x, z, w, d):
         - type: BoxRenderer
           size: {vec(w, 0.6, d)}
           texture: Sprites/Textures/wall
-          color: "#9c8f84"
+          tileSize: {f(BRICK_TILE)}
+          color: "#b9aea4"
     - name: Hedge
       transform: {{position: [0, 0.75, 0]}}
       components:
@@ -164,18 +174,20 @@ def planter(o, name, x, z, w, d):
 
 
 def cabinet(o, name, x, z):
+    # Four drawers: the texture holds two, repeating every 0.9 units.
     o(f"""- name: {name}
   layer: {WALL_LAYER}
   transform: {{position: {vec(x, 0.9, z)}}}
   components:
     - type: BoxRenderer
-      size: [1, 1.8, 1.1]
-      color: "#56677f"
+      size: [1, 1.8, 0.9]
+      texture: Sprites/Textures/cabinet
+      tileSize: 0.9
     - type: BoxCollider
-      size: [1, 1.8, 1.1]
+      size: [1, 1.8, 0.9]
     - type: NavMeshSource
       obstacle: true
-      size: [1, 1.8, 1.1]""", 6)
+      size: [1, 1.8, 0.9]""", 6)
 
 
 def pillar(o, name, x, z):
@@ -185,7 +197,8 @@ def pillar(o, name, x, z):
   components:
     - type: MeshRenderer
       mesh: Meshes/pillar
-      color: "#c9c2b0"
+      texture: Sprites/Textures/concrete
+      color: "#f4efe6"
     - type: BoxCollider
       center: [0, 1, 0]
       size: [0.9, 2, 0.9]
@@ -199,9 +212,9 @@ def environment(o):
     o("""- name: Environment
   children:""", 2)
     # West hall x -30..-10, courtyard -10..10, warehouse 10..30; z -20..20.
-    floor(o, "Hall Stone 01", -20, 0, 20, 40, "floor", '"#9aa3b5"', (10, 20))
-    floor(o, "Courtyard Lawn 02", 0, 0, 20, 40, "floor", '"#5f9b58"', (10, 20))
-    floor(o, "Warehouse Deck 03", 20, 0, 20, 40, "floor", '"#8c7f70"', (10, 20))
+    floor(o, "Hall Stone 01", -20, 0, 20, 40, "floor", '"#9aa3b5"')
+    floor(o, "Courtyard Lawn 02", 0, 0, 20, 40, "floor", '"#5f9b58"')
+    floor(o, "Warehouse Deck 03", 20, 0, 20, 40, "floor", '"#8c7f70"')
     wall(o, "North Wall", -30.5, 20, 30.5, 21)
     wall(o, "South Wall", -30.5, -21, 30.5, -20, 1.0)
     wall(o, "West Wall", -31, -20, -30, 20)
@@ -212,9 +225,10 @@ def environment(o):
     wall(o, "Warehouse Wall North", 9.5, 2, 10.5, 20)
     wall(o, "Warehouse Wall South", 9.5, -20, 10.5, -2)
     # The blind corner: an L of shelving in the warehouse.
-    wall(o, "Shelf Long", 16, 4, 22, 5, 2.2, '"#6f7c8f"')
-    wall(o, "Shelf Corner", 21, 5, 22, 12, 2.2, '"#6f7c8f"')
-    wall(o, "Shelf South", 14, -8, 20, -7, 2.2, '"#6f7c8f"')
+    shelf = dict(h=2.2, color='"#ffffff"', texture="shelving", tile=SHELF_TILE)
+    wall(o, "Shelf Long", 16, 4, 22, 5, **shelf)
+    wall(o, "Shelf Corner", 21, 5, 22, 12, **shelf)
+    wall(o, "Shelf South", 14, -8, 20, -7, **shelf)
     for i, (x, z) in enumerate([(-6, 17), (6, 17), (-6, -17), (6, -17), (-3.5, 9), (3.5, 9)]):
         pillar(o, f"Pillar {i + 1}", x, z)
     for i, (x, z) in enumerate([(-24, 18.5), (-22.8, 18.6), (-15, -18.6), (27.5, 8), (28, 6.7), (13, -17), (26, -6)]):
@@ -233,7 +247,7 @@ def environment(o):
       size: [140, 110]
       texture: Sprites/Textures/floor
       color: "#3a3f4d"
-      tiling: [35, 28]""", 6)
+      tileSize: 4""", 6)
     o(f"""- name: Skyline
   transform: {{position: [0, -1, 34], scale: 6}}
   components:

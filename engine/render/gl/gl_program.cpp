@@ -74,12 +74,27 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvScale;
+// 1: texture coordinates from the shape's world size (boxes and planes on the
+// unit shapes), one repeat every uTileSize units, starting at a corner.
+uniform int uUvMode;
+uniform vec3 uUvSize;
+uniform float uTileSize;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
   gl_Position = uMvp * vec4(aPos, 1.0);
   vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uUvScale;
+  if (uUvMode == 1) {
+    vec3 p = (aPos + 0.5) * uUvSize;
+    vec3 n = abs(aNormal);
+    vec2 w;
+    if (n.x > 0.5) w = vec2(aNormal.x > 0.0 ? p.z : uUvSize.z - p.z, p.y);
+    else if (n.y > 0.5) w = vec2(p.x, aNormal.y > 0.0 ? p.z : uUvSize.z - p.z);
+    else w = vec2(aNormal.z > 0.0 ? uUvSize.x - p.x : p.x, p.y);
+    vUv = w / uTileSize;
+  } else {
+    vUv = aUv * uUvScale;
+  }
 }
 )";
 

@@ -346,9 +346,16 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   glUniform1i(im.lit.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
 
+  // tileSize > 0: the texture repeats every tileSize world units over the
+  // shape, whatever its size; otherwise its own uv times uvScale.
   auto drawLit = [&](GLuint vao, GLsizei count, const Node& n, Vec3 extraScale, Rgba color,
-                     const std::shared_ptr<Sprite>& tex, Vec2 uvScale) {
+                     const std::shared_ptr<Sprite>& tex, Vec2 uvScale, float tileSize = 0) {
     Vec3 s = scale(n.lossyScale(), extraScale);
+    glUniform1i(im.lit.uniform("uUvMode"), tileSize > 0 ? 1 : 0);
+    if (tileSize > 0) {
+      glUniform3f(im.lit.uniform("uUvSize"), std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+      glUniform1f(im.lit.uniform("uTileSize"), tileSize);
+    }
     Mat4 model = Mat4::trs(n.position(), n.rotation(), s);
     Mat4 mvp = viewProj * model;
     float nm[9];
@@ -362,9 +369,11 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, count);
   };
-  for (auto* b : boxes) drawLit(im.cubeVao, im.cubeCount, b->node(), b->size, b->color, b->texture, {1, 1});
+  for (auto* b : boxes)
+    drawLit(im.cubeVao, im.cubeCount, b->node(), b->size, b->color, b->texture, {1, 1}, b->tileSize);
   for (auto* p : planes)
-    drawLit(im.planeVao, im.planeCount, p->node(), {p->size.x, 1, p->size.y}, p->color, p->texture, p->tiling);
+    drawLit(im.planeVao, im.planeCount, p->node(), {p->size.x, 1, p->size.y}, p->color, p->texture, p->tiling,
+            p->tileSize);
   for (auto* m : meshes) {
     if (!m->mesh || m->mesh->vertices.empty()) continue;
     drawLit(im.meshVao(m->mesh), static_cast<GLsizei>(m->mesh->vertices.size()), m->node(), Vec3::one(), m->color,
