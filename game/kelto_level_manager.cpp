@@ -1,5 +1,7 @@
 #include "game/kelto_level_manager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "actors/kelto_enemy_behavior_base.h"
@@ -32,7 +34,14 @@ void KeltoLevelManager::onLoad() {
   }
   int32_t level = gm->getProgressionLevel();
   JsonValue sheet = parseJsonOrNull(gm->progressionSystem ? gm->progressionSystem->text() : std::string());
-  livesLeft = sheet["levels"][level]["lives"].asInt();
+  const JsonValue& levels = sheet["levels"];
+  if (levels.empty()) {
+    world().log().warning("KeltoLevelManager: the progression sheet has no levels; the level keeps its default lives");
+    return;
+  }
+  // A shard total past the sheet's last threshold keeps the top level's lives
+  // (reading past the end would start every level with none).
+  livesLeft = levels[std::min(level, static_cast<int32_t>(levels.size()) - 1)]["lives"].asInt();
 }
 
 void KeltoLevelManager::onUpdate() {

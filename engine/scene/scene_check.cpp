@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/json/json_reader.h"
+#include "engine/scene/content_checks.h"
 #include "engine/scene/build_list.h"
 #include "engine/scene/layer_table.h"
 #include "engine/scene/prefab.h"
@@ -59,7 +60,10 @@ class Checker {
  private:
   void checkUses(const SceneUsage& usage) {
     for (const auto& use : usage.resources) {
-      if (!seen_.insert(use.kind + "\n" + use.path).second) continue;
+      // A text bound to a field with a check of its own is checked once per field.
+      std::string key = use.kind + "\n" + use.path;
+      if (use.kind == TextResource::kKind && textResourceCheckFor(use.field)) key += "\n" + use.field;
+      if (!seen_.insert(key).second) continue;
       if (use.kind == Prefab::kKind) checkPrefab(use);
       else if (use.kind == TextResource::kKind) checkText(use);
     }
@@ -86,9 +90,12 @@ class Checker {
     size_t first = text.find_first_not_of(" \t\r\n");
     bool json = std::filesystem::path(file).extension() == ".json" ||
                 (first != std::string::npos && (text[first] == '{' || text[first] == '['));
-    if (!json) return;
-    JsonParseResult r = parseJson(text);
-    if (r.ok()) return;
+    JsonParseResult r = json ? parseJson(text) : JsonParseResult{};
+    if (r.ok()) {
+      if (const TextResourceCheck* check = textResourceCheckFor(use.field))
+        for (const ContentProblem& p : (*check)(text)) problem(file + ":" + std::to_string(p.line) + ": " + p.message);
+      return;
+    }
     problem(file + ":" + std::to_string(r.error->line) + ": invalid JSON (column " +
             std::to_string(r.error->column) + "): " + r.error->message + " (used at " + use.file + ":" +
             std::to_string(use.line) + ")");

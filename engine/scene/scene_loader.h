@@ -38,6 +38,9 @@ struct SceneUsage {
   struct ResourceUse {
     std::string kind, path, file;
     int line = 0;
+    // The field that names it, "Type.field" ("KeltoLevelManager.rankingSheet");
+    // empty for a prefab instance.
+    std::string field;
   };
   std::vector<ResourceUse> resources;
 };

@@ -280,7 +280,10 @@ void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const 
     error(file, v, "resource path '" + path + "': " + why);
     return;
   }
-  if (usage_) usage_->resources.push_back({kind, path, file, yamlLine(v)});
+  if (usage_) {
+    std::string owner = ctx.comp && ctx.comp->type ? ctx.comp->type->name() + "." : std::string();
+    usage_->resources.push_back({kind, path, file, yamlLine(v), owner + pathText(ctx)});
+  }
   if (!resources_) {
     error(file, v, "resources cannot be loaded here (no Resources service) for '" + pathText(ctx) + "'");
     return;

@@ -218,5 +218,22 @@ TEST_F(LevelManagerTest, ShowEnvSwitchesTheFullEnvironment) {
   EXPECT_TRUE(env.activeSelf());
 }
 
+TEST(LevelManager, StartingLivesPastTheSheetsLastLevelAreTheTopLevels) {
+  struct Case {
+    int totalShards;
+    const char* sheet;
+    int lives;
+  };
+  const char* sheet = "{levels:[{next:50,lives:5},{next:100,lives:7}]}";
+  for (Case c : {Case{49, sheet, 5}, Case{50, sheet, 7}, Case{100, sheet, 7}, Case{5000, sheet, 7},
+                 Case{5000, "{levels:[]}", 3}}) {
+    SCOPED_TRACE(c.totalShards);
+    GameFixture g;
+    g.startManager("{\"totalShards\":" + std::to_string(c.totalShards) + "}", c.sheet);
+    auto* lm = g.world().createObject("Level").add<KeltoLevelManager>();
+    EXPECT_EQ(lm->livesLeft, c.lives);
+  }
+}
+
 }  // namespace
 }  // namespace kelto

@@ -1,0 +1,82 @@
+#include "results/kelto_replay_menu.h"
+
+#include "dialogue/kelto_text_loader.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/json/json_reader.h"
+#include "engine/reflect/register.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/kelto_game_manager.h"
+#include "game/text_format.h"
+#include "menus/kelto_scene_transition.h"
+#include "results/rank_table.h"
+#include "results/stage_time_text.h"
+
+namespace kelto {
+
+void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
+  auto count = static_cast<int32_t>(levels.size());
+  if (levelIndex < 0 || levelIndex >= count) {
+    world().log().errorf("KeltoReplayMenu: no level {} to show (the menu has {})", levelIndex, count);
+    return;
+  }
+  if (levelTarget >= 0 && levelTarget < count)
+    if (SceneObject* a = levels[static_cast<size_t>(levelTarget)].actor.get()) a->setActive(false);
+  levelTarget = levelIndex;
+  const level& shown = levels[static_cast<size_t>(levelIndex)];
+  if (SceneObject* a = shown.actor.get()) a->setActive(true);
+
+  KeltoGameManager* gm = KeltoGameManager::singleton.get();
+  JsonValue doc = parseJsonOrNull(gm ? gm->gameData : std::string());
+  const JsonValue& record = doc["stageRecords"][levelIndex];
+  if (UIText* text = records.get()) {
+    auto bank = KeltoTextLoader::GetTextBank("ui-results-review");
+    int64_t score = static_cast<int64_t>(record["rank"].asInt()) + record["shards"].asInt();
+    text->text = formatPlaceholders(bank.empty() ? std::string() : bank[0],
+                                    {formatStageTime(static_cast<float>(record["time"].asNumber())),
+                                     record["shards"].write(), record["bonus"].write(), record["secrets"].write(),
+                                     record["deaths"].write(), record["streak"].write(), std::to_string(score)});
+  }
+  if (UIImage* header = selectionHeader.get()) header->sprite = shown.levelSprite;
+  if (UIImage* rank = rankImage.get()) {
+    auto band = static_cast<size_t>(overallRankIndex(record["rank"].asInt()));
+    if (band < rankSprites.size()) rank->sprite = rankSprites[band];
+  }
+}
+
+void KeltoReplayMenu::startLevel() {
+  if (levelTarget < 0 || levelTarget >= static_cast<int32_t>(levels.size())) {
+    world().log().errorf("KeltoReplayMenu: no level {} to start", levelTarget);
+    return;
+  }
+  KeltoSceneTransition* t = transition.get();
+  if (!t) {
+    world().log().error("KeltoReplayMenu: no scene transition is bound; cannot start a level");
+    return;
+  }
+  t->changeScene(levels[static_cast<size_t>(levelTarget)].sceneTarget);
+}
+
+KELTO_RECORD_NAMED(KeltoReplayMenu::level, "level", KeltoReplayMenu_level) {
+  t.field("levelTitle", &KeltoReplayMenu::level::levelTitle);
+  t.field("unlockedWindow", &KeltoReplayMenu::level::unlockedWindow);
+  t.field("levelSprite", &KeltoReplayMenu::level::levelSprite);
+  t.field("actor", &KeltoReplayMenu::level::actor);
+  t.field("sceneTarget", &KeltoReplayMenu::level::sceneTarget);
+}
+
+KELTO_COMPONENT(KeltoReplayMenu, Script) {
+  t.field("levels", &KeltoReplayMenu::levels);
+  t.field("levelTarget", &KeltoReplayMenu::levelTarget);
+  t.field("records", &KeltoReplayMenu::records);
+  t.field("rankSprites", &KeltoReplayMenu::rankSprites);
+  t.field("rankImage", &KeltoReplayMenu::rankImage);
+  t.field("selectionHeader", &KeltoReplayMenu::selectionHeader);
+  t.field("transition", &KeltoReplayMenu::transition);
+  t.op("changeLevelTarget", &KeltoReplayMenu::changeLevelTarget);
+  t.op("startLevel", &KeltoReplayMenu::startLevel);
+}
+
+}  // namespace kelto
