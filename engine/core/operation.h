@@ -25,6 +25,10 @@ struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
   const TypeInfo* refType = nullptr;  // for Reference: the component type wanted, null for a node
+  // What the argument stands for (see `meaning` in engine/reflect/type_info.h), or null.
+  const char* argMeaning = nullptr;
+  // One line for the component reference.
+  std::string description;
   // self is the target: a Component* for component types, a SceneObject* for SceneObject.
   std::function<void(void* self, const OpArg& arg)> call;
 };

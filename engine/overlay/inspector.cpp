@@ -43,6 +43,13 @@ bool editText(const char* label, std::string& s) {
 
 }  // namespace
 
+void fieldTooltip(const FieldInfo& f) {
+  if (f.description.empty() || !ImGui::IsItemHovered()) return;
+  std::string tip = f.description;
+  if (f.meaning) tip += std::string("\n(") + f.meaning + ")";
+  ImGui::SetTooltip("%s", tip.c_str());
+}
+
 void drawSceneTree(World& world, SceneObject*& selected) {
   auto roots = world.roots();
   auto drawGroup = [&](const char* title, auto&& belongs) {
@@ -123,6 +130,7 @@ bool drawFieldEditor(const char* label, const FieldType& type, void* value) {
         for (const FieldInfo* f : type.refType->allFields()) {
           ImGui::PushID(f);
           changed |= drawFieldEditor(f->name.c_str(), *f->type, f->inRecord(value));
+          fieldTooltip(*f);
           ImGui::PopID();
         }
         ImGui::TreePop();
@@ -179,6 +187,7 @@ void drawObjectInspector(SceneObject& o) {
       for (const FieldInfo* f : t.allFields()) {
         ImGui::PushID(f);
         drawFieldEditor(f->name.c_str(), *f->type, f->in(c));
+        fieldTooltip(*f);
         ImGui::PopID();
       }
       if (t.allFields().empty()) ImGui::TextDisabled("no registered fields");

@@ -17,5 +17,7 @@ void drawSceneTree(World& world, SceneObject*& selected);
 void drawObjectInspector(SceneObject& object);
 // One field as an editor suited to its kind; returns whether it was changed.
 bool drawFieldEditor(const char* label, const FieldType& type, void* value);
+// While the last widget is hovered, the field's description as a tooltip.
+void fieldTooltip(const FieldInfo& field);
 
 }  // namespace kelto

@@ -1,8 +1,10 @@
 // Registration of component and record types, next to each class:
 //
 //   KELTO_COMPONENT(KeltoLevelManager, Script) {
-//     t.field("livesLeft", &KeltoLevelManager::livesLeft);
-//     t.op("getShard", &KeltoLevelManager::getShard);
+//     t.field("livesLeft", &KeltoLevelManager::livesLeft, "lives left; the progression sheet sets it on load");
+//     t.field("missionName", &M::missionName, "text-bank key of the objective").means(meaning::kTextKey);
+//     t.op("getShard", &KeltoLevelManager::getShard, "one shard collected");
+//     t.op("changeScene", &T::changeScene).takes(meaning::kSceneName);
 //   }
 //   KELTO_RECORD_NAMED(KeltoLevelManager::shardQuotas, "shardQuotas", shardQuotas) { ... }
 #pragma once
@@ -69,34 +71,69 @@ T* selfAs(void* self) {
 
 }  // namespace detail
 
+// What t.field(...) returns: the field just registered, to say more about it.
+class FieldDecl {
+ public:
+  FieldDecl(TypeInfo& t, size_t index) : type_(t), index_(index) {}
+  // What the field's value stands for (see `meaning`), for checks and the reference.
+  FieldDecl& means(const char* meaning) {
+    type_.fields_[index_].meaning = meaning;
+    return *this;
+  }
+
+ private:
+  TypeInfo& type_;
+  size_t index_;
+};
+
+// What t.op(...) returns: the operation just registered.
+class OpDecl {
+ public:
+  OpDecl(TypeInfo& t, size_t index) : type_(t), index_(index) {}
+  // What the argument stands for (see `meaning`), for checks and the reference.
+  OpDecl& takes(const char* meaning) {
+    type_.ops_[index_].argMeaning = meaning;
+    return *this;
+  }
+
+ private:
+  TypeInfo& type_;
+  size_t index_;
+};
+
 template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+  // `description`: one line saying what the field does, shown in the
+  // component reference (docs/SCENES.md) and as the overlay's tooltip.
   template <class F>
-  TypeBuilder& field(std::string name, F T::*member) {
+  FieldDecl field(std::string name, F T::*member, const char* description = nullptr) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = &fieldTypeOf<F>();
     f.owner = &info_;
+    if (description) f.description = description;
     f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
     info_.fields_.push_back(std::move(f));
-    return *this;
+    return FieldDecl(info_, info_.fields_.size() - 1);
   }
 
   template <class R>
-  TypeBuilder& op(std::string name, R (T::*m)()) {
+  OpDecl op(std::string name, R (T::*m)(), const char* description = nullptr) {
     OpInfo o;
     o.name = std::move(name);
+    if (description) o.description = description;
     o.call = [m](void* self, const OpArg&) { (detail::selfAs<T>(self)->*m)(); };
     info_.ops_.push_back(std::move(o));
-    return *this;
+    return OpDecl(info_, info_.ops_.size() - 1);
   }
   template <class R, class P>
-  TypeBuilder& op(std::string name, R (T::*m)(P)) {
+  OpDecl op(std::string name, R (T::*m)(P), const char* description = nullptr) {
     OpInfo o;
     o.name = std::move(name);
+    if (description) o.description = description;
     o.arg = detail::argKindOf<P>();
     if constexpr (std::is_pointer_v<std::remove_cvref_t<P>>) {
       using U = std::remove_pointer_t<std::remove_cvref_t<P>>;
@@ -104,14 +141,15 @@ class TypeBuilder {
     }
     o.call = [m](void* self, const OpArg& a) { (detail::selfAs<T>(self)->*m)(detail::convertArg<P>(a)); };
     info_.ops_.push_back(std::move(o));
-    return *this;
+    return OpDecl(info_, info_.ops_.size() - 1);
   }
   // A static operation, called whichever instance the binding names.
   template <class R, class... P>
-  TypeBuilder& staticOp(std::string name, R (*f)(P...)) {
+  OpDecl staticOp(std::string name, R (*f)(P...), const char* description = nullptr) {
     static_assert(sizeof...(P) <= 1);
     OpInfo o;
     o.name = std::move(name);
+    if (description) o.description = description;
     if constexpr (sizeof...(P) == 1) {
       using P0 = std::tuple_element_t<0, std::tuple<P...>>;
       o.arg = detail::argKindOf<P0>();
@@ -120,7 +158,7 @@ class TypeBuilder {
       o.call = [f](void*, const OpArg&) { f(); };
     }
     info_.ops_.push_back(std::move(o));
-    return *this;
+    return OpDecl(info_, info_.ops_.size() - 1);
   }
 
   TypeInfo& info() { return info_; }

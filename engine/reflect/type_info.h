@@ -48,10 +48,26 @@ struct FieldType {
   std::string describe() const;
 };
 
+// What the text (or reference) of a field or operation argument stands for,
+// beyond its type: `kelto check` looks such values up (a text-bank key in the
+// bank, a scene name in the build list) and the component reference names it.
+// Any text may serve; these are the ones the engine and the game check.
+namespace meaning {
+inline constexpr const char* kTextKey = "text-bank key";
+inline constexpr const char* kSceneName = "scene name";
+inline constexpr const char* kAxisName = "axis name";
+inline constexpr const char* kControlName = "control name";
+inline constexpr const char* kNavPoint = "place on the navigation mesh";
+}  // namespace meaning
+
 struct FieldInfo {
   std::string name;
   const FieldType* type = nullptr;
   const TypeInfo* owner = nullptr;
+  // One line for the component reference and the overlay's tooltip.
+  std::string description;
+  // See `meaning`; null when the value stands for nothing more than its type.
+  const char* meaning = nullptr;
   // Given a pointer to the owner type itself, the address of the field.
   std::function<void*(void* self)> address;
   // The field of a component (through the right base-class conversion).

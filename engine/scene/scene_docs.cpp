@@ -1,6 +1,7 @@
 #include "engine/scene/scene_docs.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,36 +86,77 @@ std::string argText(const OpInfo& op) {
   }
 }
 
+// A table cell: pipes would end the cell, line breaks the row.
+std::string cell(const std::string& text) {
+  std::string r;
+  for (char c : text) {
+    if (c == '|') r += "\\|";
+    else if (c == '\n') r += ' ';
+    else r += c;
+  }
+  return r;
+}
+
 void writeFields(std::ostream& out, const TypeInfo& t, const void* defaults, const Component* comp) {
   auto fields = t.allFields();
   if (fields.empty()) {
     out << "No fields.\n\n";
     return;
   }
-  out << "| field | value | default |\n| --- | --- | --- |\n";
+  out << "| field | value | default | what it does |\n| --- | --- | --- | --- |\n";
   for (const FieldInfo* f : fields) {
     std::string def;
     if (comp) def = valueText(f->in(const_cast<Component*>(comp)), *f->type);
     else if (defaults) def = valueText(f->inRecord(const_cast<void*>(defaults)), *f->type);
-    std::string owner = f->owner != &t ? " (from " + f->owner->name() + ")" : "";
-    out << "| `" << f->name << "` | " << f->type->describe() << owner << " | " << def << " |\n";
+    std::string value = f->type->describe();
+    if (f->meaning) value += " (" + std::string(f->meaning) + ")";
+    if (f->owner != &t) value += " (from " + f->owner->name() + ")";
+    out << "| `" << f->name << "` | " << value << " | " << cell(def) << " | " << cell(f->description) << " |\n";
   }
   out << "\n";
+}
+
+std::string opSignature(const TypeInfo& t, const OpInfo& o) {
+  std::string arg = argText(o);
+  if (o.argMeaning) arg += arg.empty() ? o.argMeaning : std::string(": ") + o.argMeaning;
+  return "`" + t.name() + "." + o.name + "(" + arg + ")`";
 }
 
 void writeOps(std::ostream& out, const TypeInfo& t) {
   auto ops = t.allOps();
   if (ops.empty()) return;
-  out << "Operations: ";
-  bool first = true;
-  for (const OpInfo* o : ops) {
-    out << (first ? "" : ", ") << "`" << t.name() << "." << o->name << "(" << argText(*o) << ")`";
-    first = false;
+  bool described = false;
+  for (const OpInfo* o : ops) described = described || !o->description.empty();
+  if (!described) {
+    out << "Operations: ";
+    bool first = true;
+    for (const OpInfo* o : ops) {
+      out << (first ? "" : ", ") << opSignature(t, *o);
+      first = false;
+    }
+    out << "\n\n";
+    return;
   }
-  out << "\n\n";
+  out << "Operations:\n\n";
+  for (const OpInfo* o : ops) {
+    out << "- " << opSignature(t, *o);
+    if (!o->description.empty()) out << ": " << o->description;
+    out << "\n";
+  }
+  out << "\n";
 }
 
 }  // namespace
+
+const char* const kReferenceHeading = "## Component reference";
+
+std::optional<std::string> manualWithReference(const std::string& manual) {
+  size_t at = manual.find(std::string("\n") + kReferenceHeading + "\n");
+  if (at == std::string::npos) return std::nullopt;
+  std::ostringstream ref;
+  writeComponentReference(ref);
+  return manual.substr(0, at + 1) + kReferenceHeading + "\n\n" + ref.str();
+}
 
 void writeComponentReference(std::ostream& out) {
   std::vector<const TypeInfo*> comps, records;

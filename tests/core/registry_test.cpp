@@ -26,19 +26,23 @@ KELTO_COMPONENT(BaseThing, Script) {
 struct Thing : BaseThing {
   std::vector<Pad> pads;
   Handle<BaseThing> other;
+  std::string message;
   void setSpeed(float s) { speed = s; }
+  void goTo(std::string) {}
 };
 KELTO_COMPONENT(Thing, BaseThing) {
   t.field("pads", &Thing::pads);
   t.field("other", &Thing::other);
-  t.op("setSpeed", &Thing::setSpeed);
+  t.field("message", &Thing::message, "the text shown on arrival").means(meaning::kTextKey);
+  t.op("setSpeed", &Thing::setSpeed, "changes the walking speed");
+  t.op("goTo", &Thing::goTo).takes(meaning::kSceneName);
 }
 
 TEST(Registry, FieldsAndOperationsIncludeBases) {
   const TypeInfo* t = findType("Thing");
   ASSERT_NE(t, nullptr);
   auto fields = t->allFields();
-  ASSERT_EQ(fields.size(), 3u);
+  ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[0]->name, "speed");
   EXPECT_EQ(fields[1]->type->kind, FieldKind::Array);
   EXPECT_EQ(fields[1]->type->element->refType, findType("Pad"));
@@ -46,6 +50,21 @@ TEST(Registry, FieldsAndOperationsIncludeBases) {
   EXPECT_NE(t->findOp("go"), nullptr);
   EXPECT_EQ(t->findOp("setSpeed")->arg, ArgKind::Float);
   EXPECT_TRUE(t->isA(*findType("BaseThing")));
+}
+
+TEST(Registry, FieldsAndOperationsCarryDescriptionsAndMeanings) {
+  const TypeInfo* t = findType("Thing");
+  ASSERT_NE(t, nullptr);
+  const FieldInfo* message = t->findField("message");
+  EXPECT_EQ(message->description, "the text shown on arrival");
+  EXPECT_STREQ(message->meaning, meaning::kTextKey);
+  const FieldInfo* pads = t->findField("pads");
+  EXPECT_EQ(pads->description, "");
+  EXPECT_EQ(pads->meaning, nullptr);
+  EXPECT_EQ(t->findOp("setSpeed")->description, "changes the walking speed");
+  EXPECT_EQ(t->findOp("setSpeed")->argMeaning, nullptr);
+  EXPECT_STREQ(t->findOp("goTo")->argMeaning, meaning::kSceneName);
+  EXPECT_EQ(t->findOp("goTo")->arg, ArgKind::String);
 }
 
 TEST(Registry, FieldAccessThroughComponentPointer) {

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/overlay/dev_overlay.h"
+#include "engine/overlay/inspector.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sprite_renderer.h"
@@ -98,6 +99,48 @@ TEST(OverlayWindows, InspectorListsTheSelectedObjectsComponents) {
   ImGuiWindow* inspector = ImGui::FindWindowByName("Inspector");
   ASSERT_NE(inspector, nullptr);
   EXPECT_GT(inspector->DC.CursorMaxPos.y - inspector->Pos.y, 200.0f);  // more than a placeholder line
+  ImGui::DestroyContext(ctx);
+}
+
+// A registered field's description is the tooltip of its editor; a field
+// without one shows none.
+TEST(OverlayWindows, HoveringAFieldShowsItsDescription) {
+  FieldInfo described, bare;
+  described.name = "speed";
+  described.description = "how fast it walks";
+  bare.name = "other";
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(1280, 720);
+  io.DeltaTime = 1.0f / 60;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  ImVec2 over{};
+  auto frame = [&](const FieldInfo& f) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::Begin("Fields");
+    ImGui::Button("field");
+    over = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                  (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    fieldTooltip(f);
+    ImGui::End();
+    ImGui::Render();
+  };
+  auto tooltipShown = [] {
+    ImGuiWindow* t = ImGui::FindWindowByName("##Tooltip_00");
+    return t && t->Active;
+  };
+  frame(described);
+  io.MousePos = over;
+  frame(described);
+  frame(described);
+  EXPECT_TRUE(tooltipShown());
+  frame(bare);
+  frame(bare);
+  EXPECT_FALSE(tooltipShown());
   ImGui::DestroyContext(ctx);
 }
 
