@@ -35,6 +35,9 @@ class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
   void goAggro(bool doAggro);
   bool canSeePlayer();
   void alertEnemies(float range);
+  // What this step's sight test found, for displays that must not test again
+  // (a test updates targetPoint).
+  bool sawPlayer() const { return sight_.seen; }
 
  private:
   // sightStillValid: nothing ran since this step's sight test.

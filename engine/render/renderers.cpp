@@ -1,6 +1,7 @@
 #include "engine/render/renderers.h"
 
 #include "engine/reflect/register.h"
+#include "engine/render/fan_renderer.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace kelto {
@@ -24,6 +25,11 @@ KELTO_COMPONENT(MeshRenderer, Component) {
   t.field("mesh", &MeshRenderer::mesh);
   t.field("color", &MeshRenderer::color);
   t.field("texture", &MeshRenderer::texture);
+}
+
+KELTO_COMPONENT(FanRenderer, Component) {
+  t.field("centerColor", &FanRenderer::centerColor);
+  t.field("rimColor", &FanRenderer::rimColor);
 }
 
 KELTO_COMPONENT(DirectionalLight, Component) {

@@ -15,6 +15,7 @@
 #include "engine/overlay/dev_overlay.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
+#include "engine/render/fan_renderer.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sprite_renderer.h"
@@ -343,6 +344,25 @@ TEST_F(GlRender, BoxTexturesRepeatByWorldSizeNotByFace) {
     b.object().destroy();
     tw.step();
   }
+}
+
+TEST_F(GlRender, FanBlendsOverTheWorldAndHidesBehindWhatIsInFront) {
+  // A square fan facing the camera, half transparent red over a white wall,
+  // with a small green box standing in front of its left part.
+  box({0, 0, 2}, {6, 6, 0.1f}, {1, 1, 1, 1});
+  box({-1.5f, 0, -1}, {0.5f, 0.5f, 0.5f}, {0, 1, 0, 1});
+  auto* fan = tw->createObject("fan").add<FanRenderer>();
+  fan->centerColor = fan->rimColor = {1, 0, 0, 0.5f};
+  fan->center = {0, 0, 0};
+  fan->rim = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}, {-2, -2, 0}};
+  tw.step();
+  expectColor(at({1, 1, 0}), {255, 128, 128}, "half red over white", 4);
+  expectColor(at({-1.5f, 0, -1.3f}), {0, 255, 0}, "the box in front hides it");
+  expectColor(at({2.7f, 2.7f, 1.9f}), {255, 255, 255}, "outside the fan");
+  // A fan whose rim has fewer than two points draws nothing.
+  fan->rim.resize(1);
+  tw.step();
+  expectColor(at({1, 1, 0}), {255, 255, 255}, "empty fan");
 }
 
 TEST_F(GlRender, DeveloperOverlayDrawsOnlyWhenShown) {

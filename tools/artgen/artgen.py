@@ -299,6 +299,26 @@ def compass_needle(w=16, h=48):
     return c
 
 
+def attention_mark(symbol, fill, border, ink, size=24):
+    """A round badge over a guard's head: "!" when it spots the player, "?" when it gives up."""
+    c = Canvas(size, size)
+    m = size / 2
+    c.disc(m, m - 1, m - 2, border)
+    c.disc(m, m - 1, m - 4, fill)
+    c.polygon([(m - 3, size - 5), (m + 3, size - 5), (m, size - 1)], border)  # the badge's tail
+    if symbol == '!':
+        c.rect(m - 2, 5, m + 1, 13, ink)
+        c.rect(m - 2, 16, m + 1, 18, ink)
+    else:
+        c.rect(m - 4, 5, m + 3, 6, ink)
+        c.rect(m + 2, 6, m + 3, 10, ink)
+        c.rect(m - 1, 10, m + 2, 11, ink)
+        c.rect(m - 1, 12, m, 13, ink)
+        c.rect(m - 1, 16, m, 18, ink)
+    c.outline(OUTLINE)
+    return c
+
+
 # ---------------------------------------------------------------- textures
 
 
@@ -544,6 +564,8 @@ def main():
     save(rounded_panel(96, 32, (58, 132, 214, 255), (20, 30, 60, 255), radius=6), 'UI/button', ppu=32)
     save(checkmark(), 'UI/checkmark')
     save(compass_needle(), 'UI/compass_needle', ppu=32)
+    save(attention_mark('!', (255, 214, 64), (200, 40, 30), (120, 16, 10)), 'UI/mark_spotted', (0.5, 0.0), ppu=32)
+    save(attention_mark('?', (236, 240, 250), (70, 100, 170), (40, 60, 120)), 'UI/mark_lost', (0.5, 0.0), ppu=32)
     save(floor_tiles(rng=rng), 'Textures/floor', ppu=64)
     save(brick_wall(rng=rng), 'Textures/wall', ppu=64)
     save(backdrop(rng=rng), 'Backdrop/city', (0.5, 0.0), ppu=16)

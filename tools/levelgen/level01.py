@@ -316,6 +316,13 @@ def pursuer(o, n, home, points, speeds=(2.2, 5.0), view=6.0):
           sightMask: [{WALL_LAYER}]
           onSpotted:
             - {{target: "#pursuer{n}/Alarm", op: AudioSource.play}}
+        # What the guard pays attention to, shown to the player.
+        - type: FanRenderer
+        - type: KeltoGuardAttention
+          pursuer: "#pursuer{n}"
+          cone: "#pursuer{n}"
+          spottedMark: "#pursuer{n}/Spotted"
+          lostMark: "#pursuer{n}/Lost"
       id: pursuer{n}
       children:
         - name: Body
@@ -364,6 +371,20 @@ def pursuer(o, n, home, points, speeds=(2.2, 5.0), view=6.0):
             - type: SpriteRenderer
               sprite: Sprites/UI/compass_needle
               color: "#ff4040"
+        - name: Spotted
+          active: false
+          transform: {{position: [0, 0, -1.65]}}
+          components:
+            - type: SpriteRenderer
+              sprite: Sprites/UI/mark_spotted
+              sortingOrder: 50
+        - name: Lost
+          active: false
+          transform: {{position: [0, 0, -1.65]}}
+          components:
+            - type: SpriteRenderer
+              sprite: Sprites/UI/mark_lost
+              sortingOrder: 50
         - name: Alarm
           components:
             - type: AudioSource

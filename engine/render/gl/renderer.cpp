@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
+#include "engine/render/fan_renderer.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sprite_geometry.h"
@@ -317,12 +318,14 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   std::vector<PlaneRenderer*> planes;
   std::vector<MeshRenderer*> meshes;
   std::vector<SpriteRenderer*> sprites;
+  std::vector<FanRenderer*> fans;
   DirectionalLight* light = nullptr;
   for (Component* c : world_.activeComponents()) {
     if (auto* b = dynamic_cast<BoxRenderer*>(c)) boxes.push_back(b);
     else if (auto* p = dynamic_cast<PlaneRenderer*>(c)) planes.push_back(p);
     else if (auto* m = dynamic_cast<MeshRenderer*>(c)) meshes.push_back(m);
     else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) sprites.push_back(s);
+    else if (auto* f = dynamic_cast<FanRenderer*>(c)) fans.push_back(f);
     else if (auto* l = dynamic_cast<DirectionalLight*>(c); l && !light) light = l;
   }
 
@@ -378,6 +381,34 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
     if (!m->mesh || m->mesh->vertices.empty()) continue;
     drawLit(im.meshVao(m->mesh), static_cast<GLsizei>(m->mesh->vertices.size()), m->node(), Vec3::one(), m->color,
             m->texture, {1, 1});
+  }
+
+  // --- fans on the ground: blended over the opaque world, under the sprites
+  if (!fans.empty()) {
+    std::vector<LineVertex> v;
+    for (const FanRenderer* f : fans) {
+      const Rgba& a = f->centerColor;
+      const Rgba& b = f->rimColor;
+      for (size_t i = 0; i + 1 < f->rim.size(); ++i) {
+        const Vec3 &p = f->rim[i], &q = f->rim[i + 1];
+        v.push_back({{f->center.x, f->center.y, f->center.z}, {a.r, a.g, a.b, a.a}});
+        v.push_back({{p.x, p.y, p.z}, {b.r, b.g, b.b, b.a}});
+        v.push_back({{q.x, q.y, q.z}, {b.r, b.g, b.b, b.a}});
+      }
+    }
+    if (!v.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      im.line.use();
+      glUniformMatrix4fv(im.line.uniform("uViewProjection"), 1, GL_FALSE, viewProj.data());
+      glBindVertexArray(im.lineVao);
+      glBindBuffer(GL_ARRAY_BUFFER, im.lineVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LineVertex)), v.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
   }
 
   // --- sprites: behind first, blended, testing depth without writing it

@@ -1,0 +1,25 @@
+// A flat fan of translucent triangles in world space, from a centre point to
+// a rim of points: view cones, ranges and areas drawn on the ground. Colour
+// blends from `centerColor` at the centre to `rimColor` along the rim, so a
+// fan fades out toward its edge. Scripts fill the geometry each frame; it is
+// drawn after opaque geometry and before sprites, tested against depth.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace kelto {
+
+class FanRenderer : public Component {
+ public:
+  Rgba centerColor{1, 1, 1, 0.4f};
+  Rgba rimColor{1, 1, 1, 0};
+  // World positions; the rim is a polyline (closed when its last point
+  // repeats its first). Fewer than two rim points draw nothing.
+  Vec3 center;
+  std::vector<Vec3> rim;
+};
+
+}  // namespace kelto
