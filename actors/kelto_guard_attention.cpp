@@ -123,17 +123,17 @@ void KeltoGuardAttention::drawCone() {
 }
 
 KELTO_COMPONENT(KeltoGuardAttention, Script) {
-  t.field("pursuer", &KeltoGuardAttention::pursuer);
-  t.field("cone", &KeltoGuardAttention::cone);
-  t.field("spottedMark", &KeltoGuardAttention::spottedMark);
-  t.field("lostMark", &KeltoGuardAttention::lostMark);
-  t.field("markTime", &KeltoGuardAttention::markTime);
-  t.field("spottedMessage", &KeltoGuardAttention::spottedMessage);
-  t.field("patrolColor", &KeltoGuardAttention::patrolColor);
-  t.field("chaseColor", &KeltoGuardAttention::chaseColor);
-  t.field("searchColor", &KeltoGuardAttention::searchColor);
-  t.field("stunnedColor", &KeltoGuardAttention::stunnedColor);
-  t.field("rays", &KeltoGuardAttention::rays);
+  t.field("pursuer", &KeltoGuardAttention::pursuer, "the pursuer whose attention is shown");
+  t.field("cone", &KeltoGuardAttention::cone, "draws the view cone on the ground");
+  t.field("spottedMark", &KeltoGuardAttention::spottedMark, "shown over the guard when it spots the player");
+  t.field("lostMark", &KeltoGuardAttention::lostMark, "shown over the guard when it gives up a chase");
+  t.field("markTime", &KeltoGuardAttention::markTime, "seconds a mark stays up");
+  t.field("spottedMessage", &KeltoGuardAttention::spottedMessage, "shown on the display when the guard spots the player; empty: none").means(meaning::kTextKey);
+  t.field("patrolColor", &KeltoGuardAttention::patrolColor, "cone while it patrols");
+  t.field("chaseColor", &KeltoGuardAttention::chaseColor, "cone while it sees the player");
+  t.field("searchColor", &KeltoGuardAttention::searchColor, "cone while it runs to where it last saw the player");
+  t.field("stunnedColor", &KeltoGuardAttention::stunnedColor, "cone while it is stunned");
+  t.field("rays", &KeltoGuardAttention::rays, "rays that cut the cone at walls; more give a smoother edge");
 }
 
 }  // namespace kelto

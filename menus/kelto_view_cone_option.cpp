@@ -13,8 +13,8 @@ void KeltoViewConeOption::onActivate() {
 void KeltoViewConeOption::setShown(bool shown) { KeltoGuardAttention::setConesShown(world(), shown); }
 
 KELTO_COMPONENT(KeltoViewConeOption, Script) {
-  t.field("toggle", &KeltoViewConeOption::toggle);
-  t.op("setShown", &KeltoViewConeOption::setShown);
+  t.field("toggle", &KeltoViewConeOption::toggle, "shows the kept choice when the row appears");
+  t.op("setShown", &KeltoViewConeOption::setShown, "shows or hides every guard's view cone, and keeps the choice");
 }
 
 }  // namespace kelto

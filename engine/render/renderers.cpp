@@ -10,7 +10,7 @@ KELTO_COMPONENT(BoxRenderer, Component) {
   t.field("size", &BoxRenderer::size);
   t.field("color", &BoxRenderer::color);
   t.field("texture", &BoxRenderer::texture);
-  t.field("tileSize", &BoxRenderer::tileSize);
+  t.field("tileSize", &BoxRenderer::tileSize, "world units one repeat of the texture covers; 0 stretches it over each face");
 }
 
 KELTO_COMPONENT(PlaneRenderer, Component) {
@@ -18,7 +18,7 @@ KELTO_COMPONENT(PlaneRenderer, Component) {
   t.field("color", &PlaneRenderer::color);
   t.field("texture", &PlaneRenderer::texture);
   t.field("tiling", &PlaneRenderer::tiling);
-  t.field("tileSize", &PlaneRenderer::tileSize);
+  t.field("tileSize", &PlaneRenderer::tileSize, "world units one repeat of the texture covers; 0 uses tiling");
 }
 
 KELTO_COMPONENT(MeshRenderer, Component) {
@@ -28,8 +28,8 @@ KELTO_COMPONENT(MeshRenderer, Component) {
 }
 
 KELTO_COMPONENT(FanRenderer, Component) {
-  t.field("centerColor", &FanRenderer::centerColor);
-  t.field("rimColor", &FanRenderer::rimColor);
+  t.field("centerColor", &FanRenderer::centerColor, "colour at the fan's centre");
+  t.field("rimColor", &FanRenderer::rimColor, "colour along its rim (fades toward it)");
 }
 
 KELTO_COMPONENT(DirectionalLight, Component) {
