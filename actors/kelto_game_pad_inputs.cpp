@@ -1,5 +1,6 @@
 #include "actors/kelto_game_pad_inputs.h"
 
+#include "actors/kelto_player_controls.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -34,6 +35,19 @@ bool KeltoGamePadInputs::pressedEither(std::string_view fieldName) const {
     if (gk != KeyId() && in->pressed(gk)) return true;
   }
   return false;
+}
+
+void KeltoGamePadInputs::onLoad() { applyPlayerControls(); }
+
+void KeltoGamePadInputs::applyPlayerControls() {
+  if (!sceneKept_) {
+    sceneKeyboard_ = keyboardInputs;
+    sceneGamepads_ = gamepads;
+    sceneKept_ = true;
+  }
+  keyboardInputs = sceneKeyboard_;
+  gamepads = sceneGamepads_;
+  KeltoPlayerControls::apply(world(), keyboardInputs, gamepads);
 }
 
 void KeltoGamePadInputs::onStart() { singleton = this; }

@@ -34,8 +34,19 @@ class KeltoGamePadInputs : public Script {
   // Whether the named control went down this frame on the keyboard or the current gamepad set.
   bool pressedEither(std::string_view fieldName) const;
 
+  // Sets the keys the player chose on the Controls page over the scene's own
+  // (on load, and again whenever the page changes them).
+  void applyPlayerControls();
+
+  void onLoad() override;
   void onStart() override;
   void onUpdate() override;
+
+ private:
+  // The scene's sets, so that a reset brings them back.
+  controls sceneKeyboard_;
+  std::vector<controls> sceneGamepads_;
+  bool sceneKept_ = false;
 };
 
 // Submits the UI button that the selection has selected.

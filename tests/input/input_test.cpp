@@ -169,12 +169,16 @@ TEST(AxisSettings, ShippedFileDefinesHorizontalAndVertical) {
   auto axes = loadAxisSettings(test::assetsDir() + "/Settings/input_axes.yaml", tw->log());
   ASSERT_TRUE(axes.has_value());
   EXPECT_EQ(tw.log().countLevel(LogLevel::Error) + tw.log().countLevel(LogLevel::Warning), 0u);
+  // The engine's defaults, less the letter keys: the game's movement keys
+  // come from its control sets, which players rebind.
   auto defaults = defaultAxes();
   ASSERT_EQ(axes->size(), defaults.size());
+  const std::vector<std::vector<KeyId>> negative = {{Key::LeftArrow}, {Key::DownArrow}};
+  const std::vector<std::vector<KeyId>> positive = {{Key::RightArrow}, {Key::UpArrow}};
   for (size_t i = 0; i < defaults.size(); ++i) {
     EXPECT_EQ((*axes)[i].name, defaults[i].name);
-    EXPECT_EQ((*axes)[i].negative, defaults[i].negative);
-    EXPECT_EQ((*axes)[i].positive, defaults[i].positive);
+    EXPECT_EQ((*axes)[i].negative, negative[i]);
+    EXPECT_EQ((*axes)[i].positive, positive[i]);
     EXPECT_EQ((*axes)[i].padAxis, defaults[i].padAxis);
     EXPECT_EQ((*axes)[i].invert, defaults[i].invert);
     EXPECT_FLOAT_EQ((*axes)[i].deadZone, defaults[i].deadZone);
