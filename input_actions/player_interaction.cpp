@@ -11,9 +11,9 @@
 namespace Quorvane::Examples {
 
 KELTO_COMPONENT(PlayerInteraction, kelto::Script) {
-  t.field("rayDistance", &PlayerInteraction::rayDistance);
-  t.field("rayRadius", &PlayerInteraction::rayRadius);
-  t.field("interactableLayer", &PlayerInteraction::interactableLayer);
+  t.field("rayDistance", &PlayerInteraction::rayDistance, "reach of the sweep from the camera, world units");
+  t.field("rayRadius", &PlayerInteraction::rayRadius, "radius of the swept sphere");
+  t.field("interactableLayer", &PlayerInteraction::interactableLayer, "the layers whose objects a click removes");
 }
 
 void PlayerInteraction::onLoad() { _camera.reset(kelto::Rendering::of(world()).mainCamera()); }

@@ -18,13 +18,13 @@ kelto::Handle<RebindingButton> capturingButton;
 KELTO_STATIC_RESET({ capturingButton = nullptr; });
 
 KELTO_COMPONENT(RebindingButton, kelto::Script) {
-  t.field("actionName", &RebindingButton::actionName);
-  t.field("bindingIndex", &RebindingButton::bindingIndex);
-  t.field("device", &RebindingButton::device);
-  t.field("waitingLabel", &RebindingButton::waitingLabel);
-  t.op("StartRebinding", &RebindingButton::StartRebinding);
-  t.op("CancelRebinding", &RebindingButton::CancelRebinding);
-  t.op("ResetRebind", &RebindingButton::ResetRebind);
+  t.field("actionName", &RebindingButton::actionName, "the action whose binding it shows and rebinds (\"Action\" or \"Map/Action\")");
+  t.field("bindingIndex", &RebindingButton::bindingIndex, "which binding of the action, from 0");
+  t.field("device", &RebindingButton::device, "whose controls a wait takes: \"<Keyboard>/\" or \"<Gamepad>/\"");
+  t.field("waitingLabel", &RebindingButton::waitingLabel, "shown instead of the label while waiting for a key");
+  t.op("StartRebinding", &RebindingButton::StartRebinding, "waits for the next key (or pad button) and rebinds to it");
+  t.op("CancelRebinding", &RebindingButton::CancelRebinding, "stops waiting and keeps the old binding");
+  t.op("ResetRebind", &RebindingButton::ResetRebind, "puts the binding back to its default (index 0: every binding of the action)");
 }
 
 RebindingButton* RebindingButton::Capturing() { return capturingButton.get(); }

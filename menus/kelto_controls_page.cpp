@@ -22,21 +22,21 @@ using Quorvane::BackEnd::Backend;
 using Quorvane::Examples::RebindingButton;
 
 KELTO_COMPONENT(KeltoControlsPage, Script) {
-  t.field("handle", &KeltoControlsPage::handle);
-  t.field("status", &KeltoControlsPage::status);
-  t.field("rows", &KeltoControlsPage::rows);
-  t.field("conflictPanel", &KeltoControlsPage::conflictPanel);
-  t.field("conflictText", &KeltoControlsPage::conflictText);
-  t.field("swapButton", &KeltoControlsPage::swapButton);
-  t.field("resetAllPanel", &KeltoControlsPage::resetAllPanel);
-  t.field("resetAllCancel", &KeltoControlsPage::resetAllCancel);
-  t.field("clashColor", &KeltoControlsPage::clashColor);
-  t.op("resetAction", &KeltoControlsPage::resetAction);
-  t.op("askResetAll", &KeltoControlsPage::askResetAll);
-  t.op("resetAll", &KeltoControlsPage::resetAll);
-  t.op("cancelResetAll", &KeltoControlsPage::cancelResetAll);
-  t.op("swap", &KeltoControlsPage::swap);
-  t.op("cancelSwap", &KeltoControlsPage::cancelSwap);
+  t.field("handle", &KeltoControlsPage::handle, "the page's PlayerInput on the game's control actions (object KeltoControls)");
+  t.field("status", &KeltoControlsPage::status, "the line that says what to do and what changed");
+  t.field("rows", &KeltoControlsPage::rows, "the rows' group, switched off while a question is up");
+  t.field("conflictPanel", &KeltoControlsPage::conflictPanel, "the question shown when a key is taken: swap or cancel");
+  t.field("conflictText", &KeltoControlsPage::conflictText, "the text of that question");
+  t.field("swapButton", &KeltoControlsPage::swapButton, "selected when the swap question comes up");
+  t.field("resetAllPanel", &KeltoControlsPage::resetAllPanel, "the confirmation of Reset all");
+  t.field("resetAllCancel", &KeltoControlsPage::resetAllCancel, "selected when the confirmation comes up");
+  t.field("clashColor", &KeltoControlsPage::clashColor, "tint of a key that two controls share");
+  t.op("resetAction", &KeltoControlsPage::resetAction, "puts one control's key and pad button back to their defaults").takes(meaning::kControlName);
+  t.op("askResetAll", &KeltoControlsPage::askResetAll, "asks before putting every control back");
+  t.op("resetAll", &KeltoControlsPage::resetAll, "puts every control back to its default without asking");
+  t.op("cancelResetAll", &KeltoControlsPage::cancelResetAll, "closes the confirmation");
+  t.op("swap", &KeltoControlsPage::swap, "gives the taken key to the waiting control and its old key to the other");
+  t.op("cancelSwap", &KeltoControlsPage::cancelSwap, "keeps both controls as they were");
 }
 
 namespace {
