@@ -19,17 +19,7 @@ namespace kelto {
 namespace {
 
 using test::LevelRun;
-
-SceneObject& objectAt(World& w, const char* path) {
-  std::string p = path;
-  std::string root = p.substr(0, p.find('/'));
-  SceneObject* r = w.findActiveObject(root);
-  if (!r) throw std::runtime_error("no object " + root);
-  if (root == p) return *r;
-  Node* n = r->node().find(p.substr(root.size() + 1));
-  if (!n) throw std::runtime_error(std::string("no object ") + path);
-  return n->object();
-}
+using test::objectAt;
 
 struct Level01 : ::testing::Test {
   KeltoLevelManager& level() { return *KeltoLevelManager::singleton; }

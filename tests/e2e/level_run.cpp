@@ -1,12 +1,24 @@
 #include "tests/e2e/level_run.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/services.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 
 namespace kelto::test {
+
+SceneObject& objectAt(World& w, const std::string& path) {
+  std::string root = path.substr(0, path.find('/'));
+  SceneObject* r = w.findActiveObject(root);
+  if (!r) throw std::runtime_error("no object " + root);
+  if (root == path) return *r;
+  Node* n = r->node().find(path.substr(root.size() + 1));
+  if (!n) throw std::runtime_error("no object " + path);
+  return n->object();
+}
 
 LevelRun::LevelRun(const std::string& scene, const std::string& script) {
   backend_ = makeHeadlessBackend();

@@ -15,6 +15,10 @@
 
 namespace kelto::test {
 
+// The object at a path of names from an active root ("Hud/DeathScreen");
+// throws when there is none, so a renamed object fails the test clearly.
+SceneObject& objectAt(World& w, const std::string& path);
+
 class LevelRun {
  public:
   static constexpr float kDt = 1.0f / 60.0f;

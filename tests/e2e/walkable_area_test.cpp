@@ -12,6 +12,7 @@
 
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
+#include "actors/kelto_relays.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -94,13 +95,17 @@ TEST(WalkableArea, NoWallOfAnyLevelLetsThePlayerOut) {
     if (!controller || !controller->entityTarget || !nav || !nav->hasMesh()) continue;  // not a level
     ++levels;
     KeltoEntity& body = *controller->entityTarget;
-    // The test steers the entity itself; nobody may catch it meanwhile.
+    // The test steers the entity itself; nobody may catch it meanwhile, and no
+    // trigger volume may act (a door's light that catches, an exit that ends the
+    // level would end the walk in another scene).
     controller->setEnabled(false);
     if (auto& list = KeltoEnemyBehaviorBase::enemiesInPlay) {
       std::vector<Handle<KeltoEnemyBehaviorBase>> enemies(list->begin(), list->end());
       for (auto& e : enemies)
         if (e) e->object().setActive(false);
     }
+    for (SceneObject* root : run.world().roots())
+      for (KeltoTriggerEvent* t : root->getInChildren<KeltoTriggerEvent>(true)) t->setEnabled(false);
     std::vector<Solid> solids;
     for (SceneObject* root : run.world().roots()) collect(*root, solids, body.object());
     ASSERT_FALSE(solids.empty());

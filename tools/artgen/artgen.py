@@ -12,7 +12,10 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
+
+import levels_art
 
 # ---------------------------------------------------------------- canvas
 
@@ -576,6 +579,7 @@ def main():
     save(shelving(rng=mat), 'Textures/shelving', ppu=64)
     save(concrete(rng=mat), 'Textures/concrete', ppu=64)
     save(cabinet_drawers(rng=mat), 'Textures/cabinet', ppu=64)
+    levels_art.draw(save, sys.modules[__name__])
     meshes = os.path.join(args.out, 'Meshes')
     pillar_mesh(os.path.join(meshes, 'pillar.obj'))
     ramp_mesh(os.path.join(meshes, 'ramp.obj'))

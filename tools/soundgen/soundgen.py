@@ -10,7 +10,10 @@ import math
 import os
 import random
 import struct
+import sys
 import wave
+
+import level_sounds
 
 RATE = 22050
 
@@ -182,10 +185,11 @@ def main():
     args = ap.parse_args()
     rng = random.Random(20261223)
     count = 0
-    for name, samples in {**footsteps(rng), **effects()}.items():
+    here_module = sys.modules[__name__]
+    for name, samples in {**footsteps(rng), **effects(), **level_sounds.effects(here_module)}.items():
         write_wav(os.path.join(args.out, name + ".wav"), samples, 16)
         count += 1
-    for name, samples in music().items():
+    for name, samples in {**music(), **level_sounds.music(here_module)}.items():
         write_wav(os.path.join(args.out, name + ".wav"), samples, 8)
         count += 1
     print(f"wrote {count} sounds to {args.out}")
