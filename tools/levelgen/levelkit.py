@@ -444,23 +444,30 @@ def shards(s, points, parent="Shards"):
             shard(s, parent, i + 1, x, z)
 
 
-def bonus_shard(s, name, x, z):
-    """A bonus shard; its picture is its first child (what a bonus placer blinks)."""
+def pickup(s, name, x, z, radius, message, extra_components="", children=""):
+    """Something the player takes by walking into it: it hides itself, shows
+    `message` (a priority message for secret files) and sounds the bonus sound."""
     i = ident(name)
+    show = "displayLoadPriorityMessage" if message != "msg-bonus" else "displayLoadMessage"
     s(f"""- name: {name}
   id: {i}
   layer: {PICKUP_LAYER}
   transform: {{position: {vec(x, 0.5, z)}}}
-  components:
+  components:{extra_components}
     - type: SphereCollider
       isTrigger: true
-      radius: 0.5
+      radius: {f(radius)}
     - type: KeltoTriggerEvent
       layerMask: [{PLAYER_LAYER}]
       enterEvent:
         - {{target: "#{i}", op: SceneObject.setActive, arg: false}}
-        - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-bonus}}
-        - {{target: "#bonusSound", op: AudioSource.play}}
+        - {{target: "#hud", op: KeltoGameGUI.{show}, arg: {message}}}
+        - {{target: "#bonusSound", op: AudioSource.play}}{children}""")
+
+
+def bonus_shard(s, name, x, z):
+    """A bonus shard; its picture is its first child (what a bonus placer blinks)."""
+    pickup(s, name, x, z, 0.5, "msg-bonus", children="""
   children:
     - name: Gem
       components:
@@ -468,26 +475,12 @@ def bonus_shard(s, name, x, z):
           sprite: Sprites/Items/bonus_shard""")
 
 
-def secret_file(s, name, x, z, message="msg-secret", extra=""):
+def secret_file(s, name, x, z, message="msg-secret"):
     """A secret file: it counts for the objective (KeltoObject) and hides when found."""
-    i = ident(name)
-    s(f"""- name: {name}
-  id: {i}
-  layer: {PICKUP_LAYER}
-  transform: {{position: {vec(x, 0.5, z)}}}
-  components:
+    pickup(s, name, x, z, 0.6, message, extra_components="""
     - type: KeltoObject
-    - type: SphereCollider
-      isTrigger: true
-      radius: 0.6
     - type: SpriteRenderer
-      sprite: Sprites/Items/secret_file
-    - type: KeltoTriggerEvent
-      layerMask: [{PLAYER_LAYER}]
-      enterEvent:
-        - {{target: "#{i}", op: SceneObject.setActive, arg: false}}
-        - {{target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: {message}}}
-        - {{target: "#bonusSound", op: AudioSource.play}}{extra}""")
+      sprite: Sprites/Items/secret_file""")
 
 
 def objective(s, mission, counting):
