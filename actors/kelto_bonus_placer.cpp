@@ -84,8 +84,9 @@ void KeltoBonusPlacer::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoBonusPlacer, Script) {
-  t.field("bonusesToMove", &KeltoBonusPlacer::bonusesToMove);
-  t.op("shuffleItems", &KeltoBonusPlacer::shuffleItems);
+  t.field("bonusesToMove", &KeltoBonusPlacer::bonusesToMove,
+          "the bonus shards moved among this object's children every 30 s; each one's first child blinks");
+  t.op("shuffleItems", &KeltoBonusPlacer::shuffleItems, "moves every bonus to a new spot now");
 }
 
 }  // namespace kelto

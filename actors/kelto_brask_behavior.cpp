@@ -28,12 +28,13 @@ void KeltoBraskBehavior::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoBraskBehavior, Script) {
-  t.field("sprite", &KeltoBraskBehavior::sprite);
-  t.field("pimsel", &KeltoBraskBehavior::pimsel);
-  t.field("latch", &KeltoBraskBehavior::latch);
-  t.field("emoteDelays", &KeltoBraskBehavior::emoteDelays);
-  t.field("emoteTimeLeft", &KeltoBraskBehavior::emoteTimeLeft);
-  t.field("emotes", &KeltoBraskBehavior::emotes);
+  t.field("sprite", &KeltoBraskBehavior::sprite,
+          "the character's picture (drawn facing left); flipped toward a player on the right");
+  t.field("pimsel", &KeltoBraskBehavior::pimsel, "the player's node, whose side decides the flip");
+  t.field("latch", &KeltoBraskBehavior::latch, "while this object is itself on, no emote shows and the timer holds");
+  t.field("emoteDelays", &KeltoBraskBehavior::emoteDelays, "shortest and longest pause between emotes, seconds");
+  t.field("emoteTimeLeft", &KeltoBraskBehavior::emoteTimeLeft, "seconds of game time until the next emote");
+  t.field("emotes", &KeltoBraskBehavior::emotes, "the emote objects; each switches itself off after showing");
 }
 
 }  // namespace kelto

@@ -25,8 +25,9 @@ void KeltoEnemyMurderMonkeyMod::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoEnemyMurderMonkeyMod, Script) {
-  t.field("user", &KeltoEnemyMurderMonkeyMod::user);
-  t.field("hallBlocker", &KeltoEnemyMurderMonkeyMod::hallBlocker);
+  t.field("user", &KeltoEnemyMurderMonkeyMod::user, "the pursuer made a stalker: its patrol is pointed at the player");
+  t.field("hallBlocker", &KeltoEnemyMurderMonkeyMod::hallBlocker,
+          "shown while the stalker moves, turned to face its way (local +y ahead)");
 }
 
 }  // namespace kelto

@@ -32,8 +32,8 @@ void KeltoMBMonkeyDoor::randomDoor() {
 }
 
 KELTO_COMPONENT(KeltoMBMonkeyDoor, Script) {
-  t.field("onDoorPeek", &KeltoMBMonkeyDoor::onDoorPeek);
-  t.op("randomDoor", &KeltoMBMonkeyDoor::randomDoor);
+  t.field("onDoorPeek", &KeltoMBMonkeyDoor::onDoorPeek, "invoked when randomDoor picks this door");
+  t.op("randomDoor", &KeltoMBMonkeyDoor::randomDoor, "fires the peek of one active door picked at random");
 }
 
 }  // namespace kelto

@@ -46,13 +46,13 @@ BEAM = '"#a07858"'
 
 def environment(s):
     with s.group("Environment"):
-        k.floor(s, "Boardwalk Planks 04", -21, -2.5, 18, 23, "planks", WOOD, (9, 12))
-        k.floor(s, "Market Cobbles 01", 0, -2.5, 24, 23, "cobbles", COBBLE, (10, 10))
-        k.floor(s, "Lantern Lane Cobbles 01", -9, 11.5, 42, 5, "cobbles", '"#b8a898"', (18, 2))
-        k.floor(s, "Fish Hall Tiles 01", 21, 1.25, 18, 6.5, "floor", '"#8fa4a8"', (9, 3))
+        k.floor(s, "Boardwalk Planks 04", -21, -2.5, 18, 23, "planks", WOOD, 2)
+        k.floor(s, "Market Cobbles 01", 0, -2.5, 24, 23, "cobbles", COBBLE, 2.4)
+        k.floor(s, "Lantern Lane Cobbles 01", -9, 11.5, 42, 5, "cobbles", '"#b8a898"', 2.4)
+        k.floor(s, "Fish Hall Tiles 01", 21, 1.25, 18, 6.5, "floor", '"#8fa4a8"', 2)
         # The harbour beyond the quay rail, and the sky over it.
-        k.backdrop_plane(s, "Harbour Water", 0, -40, 150, 50, "water", '"#7fb0b8"', (30, 10), -0.6)
-        k.backdrop_plane(s, "Rooftops", 0, 45, 150, 50, "planks", '"#5a3e34"', (30, 10), 3.9)
+        k.backdrop_plane(s, "Harbour Water", 0, -40, 150, 50, "water", '"#7fb0b8"', 5, -0.6)
+        k.backdrop_plane(s, "Rooftops", 0, 45, 150, 50, "planks", '"#5a3e34"', 5, 3.9)
         s(f"""- name: Skyline
   transform: {{position: [0, -3, -46], scale: 7}}
   components:
@@ -61,20 +61,20 @@ def environment(s):
       sortingOrder: -1000""")
         # Outer edge: the houses along the lane, the quay rail, the west wall.
         for i, (x0, x1, h, tint) in enumerate(HOUSES):
-            k.wall(s, f"House {i + 1}", x0, 14, x1, 21, h, tint, "plaster")
-        k.wall(s, "West Wall", -31, -15, -30, 14, 2.0, BEAM, "planks")
-        k.wall(s, "Quay Rail", -30, -15, 12, -14.4, 0.9, '"#6a5040"', "planks")
+            k.wall(s, f"House {i + 1}", x0, 14, x1, 21, h, tint, "plaster", h)
+        k.wall(s, "West Wall", -31, -15, -30, 14, 2.0, BEAM, "planks", 2)
+        k.wall(s, "Quay Rail", -30, -15, 12, -14.4, 0.9, '"#6a5040"', "planks", 2)
         # The stall backs between the market and the lane, with two gaps.
-        k.wall(s, "Stall Row West", -30, 8.6, WEST_GAP[0], 9.4, 1.4, WOOD, "planks")
-        k.wall(s, "Stall Row Middle", WEST_GAP[1], 8.6, EAST_GAP[0], 9.4, 1.4, WOOD, "planks")
-        k.wall(s, "Stall Row East", EAST_GAP[1], 8.6, 12, 9.4, 1.4, WOOD, "planks")
+        k.wall(s, "Stall Row West", -30, 8.6, WEST_GAP[0], 9.4, 1.4, WOOD, "planks", 2)
+        k.wall(s, "Stall Row Middle", WEST_GAP[1], 8.6, EAST_GAP[0], 9.4, 1.4, WOOD, "planks", 2)
+        k.wall(s, "Stall Row East", EAST_GAP[1], 8.6, 12, 9.4, 1.4, WOOD, "planks", 2)
         # The fish hall: smokehouses to the north (the alcove between them), the
         # low net store to the south (low, so the camera sees over it).
-        k.wall(s, "Smokehouse West", 12, 2, 15.5, 21, 3.2, BEAM, "planks")
-        k.wall(s, "Smokehouse Back", 15.5, 4.5, 17, 21, 3.2, BEAM, "planks")
-        k.wall(s, "Smokehouse East", 17, 2, 31, 21, 3.2, BEAM, "planks")
-        k.wall(s, "Net Store", 12, -15, 31, -2, 1.2, BEAM, "planks")
-        k.wall(s, "Ferry Gate", 30, -2, 31, 2, 2.0, BEAM, "planks")
+        k.wall(s, "Smokehouse West", 12, 2, 15.5, 21, 3.2, BEAM, "planks", 2)
+        k.wall(s, "Smokehouse Back", 15.5, 4.5, 17, 21, 3.2, BEAM, "planks", 2)
+        k.wall(s, "Smokehouse East", 17, 2, 31, 21, 3.2, BEAM, "planks", 2)
+        k.wall(s, "Net Store", 12, -15, 31, -2, 1.2, BEAM, "planks", 2)
+        k.wall(s, "Ferry Gate", 30, -2, 31, 2, 2.0, BEAM, "planks", 2)
         # Brask's fish stall on the boardwalk.
         k.block(s, "Brask Counter", -18, -1.6, (3.2, 1.0, 1.1), '"#c89a6c"', "planks")
         s("""- name: Brask Awning
@@ -97,7 +97,7 @@ def environment(s):
       color: [1, 1, 1, 1]""")
         for i, (x, z) in enumerate([(-11.2, -11.0), (-11.3, -9.8), (11.2, -9.0), (-1.5, 7.9), (-29.0, -13.2),
                                     (-13.0, 7.8), (1.5, 7.9)]):
-            k.block(s, f"Fish Crate {i + 1}", x, z, (1.0, 0.8, 1.0), '"#b9925e"', "planks", turn=8 * (i % 3))
+            k.block(s, f"Fish Crate {i + 1}", x, z, (1.0, 0.8, 1.0), '"#d8c0a0"', "crate", turn=8 * (i % 3))
         for i, (x, z) in enumerate([(-12.6, 7.6), (-28.8, 7.4), (-29.2, 0.5), (-29.0, -9.0), (11.0, -13.0)]):
             k.column(s, f"Barrel {i + 1}", x, z, '"#8a5a38"', 0.45, 1.1)
         # Lanterns along the lane and the quay.

@@ -314,8 +314,9 @@ def hud(s, replace=None):
 # ------------------------------------------------------------ pieces of a place
 
 
-def floor(s, name, cx, cz, w, d, texture, color, tiling):
-    """Walkable ground whose top is at y = 0; end its name in a surface number."""
+def floor(s, name, cx, cz, w, d, texture, color, tile):
+    """Walkable ground whose top is at y = 0, its texture repeating every `tile`
+    units; end its name in a surface number."""
     s(f"""- name: {name}
   transform: {{position: {vec(cx, 0, cz)}}}
   components:
@@ -323,7 +324,7 @@ def floor(s, name, cx, cz, w, d, texture, color, tiling):
       size: {vec(w, d)}
       texture: Sprites/Textures/{texture}
       color: {color}
-      tiling: {vec(*tiling)}
+      tileSize: {f(tile)}
     - type: BoxCollider
       center: [0, -0.12, 0]
       size: {vec(w, 0.2, d)}
@@ -332,7 +333,7 @@ def floor(s, name, cx, cz, w, d, texture, color, tiling):
       size: {vec(w, 0.2, d)}""")
 
 
-def backdrop_plane(s, name, cx, cz, w, d, texture, color, tiling, y=-0.3):
+def backdrop_plane(s, name, cx, cz, w, d, texture, color, tile, y=-0.3):
     """Ground that is only seen (water, a street), never walked."""
     s(f"""- name: {name}
   transform: {{position: {vec(cx, y, cz)}}}
@@ -341,11 +342,12 @@ def backdrop_plane(s, name, cx, cz, w, d, texture, color, tiling, y=-0.3):
       size: {vec(w, d)}
       texture: Sprites/Textures/{texture}
       color: {color}
-      tiling: {vec(*tiling)}""")
+      tileSize: {f(tile)}""")
 
 
-def wall(s, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"', texture="wall"):
-    """A solid block from (x0, z0) to (x1, z1): it stops walkers and sight and is an obstacle of the bake."""
+def wall(s, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"', texture="wall", tile=1.0):
+    """A solid block from (x0, z0) to (x1, z1): it stops walkers and sight and is
+    an obstacle of the bake; its texture repeats every `tile` units."""
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, abs(x1 - x0), abs(z1 - z0)
     s(f"""- name: {name}
   layer: {WALL_LAYER}
@@ -355,6 +357,7 @@ def wall(s, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"', texture="wall"):
       size: {vec(w, h, d)}
       texture: Sprites/Textures/{texture}
       color: {color}
+      tileSize: {f(tile)}
     - type: BoxCollider
       size: {vec(w, h, d)}
     - type: NavMeshSource
@@ -362,10 +365,11 @@ def wall(s, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"', texture="wall"):
       size: {vec(w, h, d)}""")
 
 
-def block(s, name, x, z, size, color, texture=None, turn=0, y=0):
-    """A prop box standing on the floor (crate, counter, sarcophagus)."""
+def block(s, name, x, z, size, color, texture=None, turn=0, y=0, tile=0):
+    """A prop box standing on the floor (crate, counter, sarcophagus); a `tile`
+    of 0 stretches its texture once over each face."""
     w, h, d = size
-    tex = f"\n      texture: Sprites/Textures/{texture}" if texture else ""
+    tex = f"\n      texture: Sprites/Textures/{texture}\n      tileSize: {f(tile)}" if texture else ""
     s(f"""- name: {name}
   layer: {WALL_LAYER}
   transform: {{position: {vec(x, y + h / 2, z)}, rotation: [0, {f(turn)}, 0]}}
