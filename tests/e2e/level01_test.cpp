@@ -112,6 +112,23 @@ TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
   EXPECT_NE(KeltoGameManager::singleton.get(), nullptr) << "the level's game manager carries on into Boot";
 }
 
+TEST_F(Level01, ACarefulPlayerTakesBothSecretFilesUnseen) {
+  // Every guard can be passed: watching the cones, a player can take both
+  // files without any guard ever starting a chase.
+  LevelRun run("Level01", "level01_careful.txt");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  while (!w.quitRequested()) {
+    run.step();
+    for (KeltoEnemyBehaviorBase* e : *KeltoEnemyBehaviorBase::enemiesInPlay)
+      ASSERT_FALSE(e->aggro) << e->object().path() << " saw the player at frame " << run.frame() << ", player at ("
+                             << playerAt().x << ", " << playerAt().z << ")";
+  }
+  EXPECT_EQ(level().livesLost, 0);
+  for (const char* file : {"SecretFiles/SecretFile1", "SecretFiles/SecretFile2"})
+    EXPECT_FALSE(objectAt(w, file).activeSelf()) << file << " is still there";
+}
+
 TEST_F(Level01, AStreakOf200ThroughTheRecordsHallEarnsALife) {
   LevelRun run("Level01", "level01_streak.txt");
   ASSERT_TRUE(run.loaded());

@@ -31,6 +31,12 @@ TRAIL_X = (-27.0, -13.0)
 TRAIL_ROWS = [-16.0 + 3.5 * i for i in range(10)]
 SPACING = 0.7
 WATCH_POINT = (0.0, 3.0)  # where the courtyard's north patrol passes close
+# The careful route: the warehouse's west side, and when it dashes for a file.
+CAREFUL_X = 13.0
+FILE1 = (18.5, 9.0)
+FILE2 = (27.5, -17.0)
+FILE1_DASH = 1070
+FILE2_FOLLOW = 1640
 
 
 def f(v):
@@ -618,7 +624,7 @@ objects:""")
     o("""- name: SecretFiles
   id: secretFiles
   children:""", 2)
-    for i, (x, z) in enumerate([(18.5, 9.0), (27.5, -17.0)]):
+    for i, (x, z) in enumerate([FILE1, FILE2]):
         n = f"SecretFile{i + 1}"
         o(f"""- name: {n}
   id: {n}
@@ -646,8 +652,9 @@ objects:""")
     checkpoint(o, 2, *CHECKPOINT2)
     pursuer(o, 1, (-6.0, 7.0), [(-6.0, 6.0), (6.0, 6.0), (6.0, 13.0), (-6.0, 13.0)])
     pursuer(o, 2, (6.0, -9.0), [(6.0, -8.0), (-6.0, -8.0), (-6.0, -14.0), (6.0, -14.0)])
-    # The guard behind the shelving's corner: it stands its post.
-    pursuer(o, 3, (19.0, 7.5), [(19.0, 7.5), (19.5, 10.0)], (1.5, 5.2), 6.5)
+    # The guard of the shelving's corner: it walks its beat out of the corner
+    # and back, and the first secret file can be taken while its back is turned.
+    pursuer(o, 3, (19.0, 8.0), [(19.0, 8.0), (19.0, 17.0)], (1.5, 5.2), 6.5)
     pursuer(o, 4, (26.0, -10.0), [(26.0, -3.0), (26.0, -15.0), (17.0, -15.0)])
     o(open(os.path.join(os.path.dirname(__file__), "level01_hud.yaml")).read().rstrip(), 2)
     path = os.path.join(ASSETS, "Scenes", "Level01.yaml")
@@ -680,6 +687,8 @@ class Route:
 
     def leg(self, to):
         dx, dz = to[0] - self.pos[0], to[1] - self.pos[1]
+        # Whole frames leave a leg a hair short or long: that much is no turn.
+        dx, dz = (0.0 if abs(dx) < 0.05 else dx), (0.0 if abs(dz) < 0.05 else dz)
         assert dx == 0 or dz == 0, "legs are straight along x or z"
         d = abs(dx) + abs(dz)
         if d == 0:
@@ -691,6 +700,10 @@ class Route:
         self.events.append(f"{self.frame} up {key}")
         self.frame += 1
         self.pos = [self.pos[0] + dx * frames * self.speed / FPS / d, self.pos[1] + dz * frames * self.speed / FPS / d]
+
+    def wait_until(self, frame):
+        assert frame >= self.frame, f"the route is already at frame {self.frame}, past {frame}"
+        self.frame = frame
 
     def write(self, name, header):
         path = os.path.join(ASSETS, "Input", name)
@@ -738,6 +751,36 @@ def write_scripts():
 # Level01: walk a row of shards, go into the courtyard and wait in the north
 # patrol's way until caught; continue from checkpoint 1 and do it again until
 # no life is left. Written by tools/levelgen/level01.py.""")
+
+    # (c) A careful player: both secret files, seen by no guard. The guards
+    # walk their beats the same way every run, so the waits are frame numbers.
+    r = Route(SPAWN, WALK)
+    r.wait(0.5)
+    r.note("along the first row, up the hall, through the courtyard's middle path")
+    r.leg((TRAIL_X[1], SPAWN[1]))
+    r.leg((TRAIL_X[1], 0.0))
+    r.leg((CAREFUL_X, 0.0))
+    r.note("up the warehouse's west side, out of the corner guard's sight")
+    r.leg((CAREFUL_X, FILE1[1]))
+    r.note("in while the corner guard walks away, and out again")
+    r.wait_until(FILE1_DASH)
+    r.leg(FILE1)
+    r.leg((CAREFUL_X, FILE1[1]))
+    r.note("down to the cross aisle; east behind the south guard as it walks down its beat")
+    r.leg((CAREFUL_X, -3.0))
+    r.wait_until(FILE2_FOLLOW)
+    r.leg((28.5, -3.0))
+    r.note("down the east wall while it walks west, then the file in the corner")
+    r.leg((28.5, FILE2[1]))
+    r.leg(FILE2)
+    r.note("west along the south wall under its back, and out by the warehouse door")
+    r.leg((15.0, FILE2[1]))
+    r.leg((15.0, -11.0))
+    r.leg((11.5, -11.0))
+    r.leg((11.5, 0.0))
+    careful = r.write("level01_careful.txt", """
+# Level01: a careful player takes both secret files without being seen,
+# watching the guards' cones. Written by tools/levelgen/level01.py.""")
 
     # The screenshot runs: a streak message on screen, and the death screen.
     r = Route(SPAWN, RUN)
