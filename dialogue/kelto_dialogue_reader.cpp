@@ -49,7 +49,10 @@ void KeltoDialogueReader::advance() {
   if (!t || !t->enabled()) return;
   bool movesOn = t->isDoneTyping();
   int32_t box = t->boxIndex;
+  // The last advance may end the scene, and the typer with it.
+  Handle<KeltoTextTyper> alive(t);
   t->AdvanceText();
+  if (!alive) return;
   if (movesOn && t->boxIndex != box)
     if (KeltoVoiceClipManager* v = t->voices.get())
       if (AudioSource* s = v->source.get()) s->stop();

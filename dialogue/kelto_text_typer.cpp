@@ -117,7 +117,11 @@ void KeltoTextTyper::finish() {
   // A hook of onBoxFinish that advances again must not finish a second time.
   if (finishing_) return;
   finishing_ = true;
+  // The hook may end this typer's scene at once (a scene change made outside a
+  // frame), freeing the typer while it runs; nothing is touched after that.
+  Handle<Component> self(this);
   onBoxFinish.invoke();
+  if (!self) return;
   setEnabled(false);
   finishing_ = false;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/scene/layer_table.h"
+#include "engine/scene/component_check.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_yaml.h"
 #include "engine/store/resources.h"
@@ -47,6 +48,18 @@ bool SceneBuilder::commented(const Scope& scope, const YAML::Node& key, const YA
   error(scope.file, key,
         "the value of '" + scalarOf(key) + "' is empty: YAML reads " + word + " as a comment; quote it: \"" + word + "\"");
   return true;
+}
+
+void SceneBuilder::checkComponents(bool prefabAlone) {
+  if (!resources_) return;
+  for (CompSpec* c : comps_) {
+    auto origin = [c](std::string_view field) -> ComponentCheck::Origin {
+      if (const FieldInfo* f = c->type->findField(field))
+        if (auto it = c->fieldOrigins.find(f); it != c->fieldOrigins.end()) return {it->second.first, it->second.second};
+      return {c->file, c->line};
+    };
+    runComponentChecks(*c->type, *c->raw, ComponentCheck(*resources_, prefabAlone, origin, errors_));
+  }
 }
 
 // ------------------------------------------------------------------ files
@@ -402,6 +415,7 @@ std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope
   c->type = type;
   c->instance = type->create();
   c->raw = c->instance.get();
+  c->file = file;
   c->line = yamlLine(n);
   comps_.push_back(c.get());
   applyFields(n, *c, scope, true);
@@ -423,6 +437,7 @@ void SceneBuilder::applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, b
       continue;
     }
     if (commented(scope, kv.first, kv.second)) continue;
+    c.fieldOrigins[f] = {file, yamlLine(kv.first)};
     Ctx ctx{&c, {Step{f, 0}}, &scope, &file, 0};
     setValue(ctx, f->in(c.raw), *f->type, kv.second);
   }

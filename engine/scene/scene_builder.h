@@ -69,7 +69,10 @@ struct CompSpec {
   std::unique_ptr<Component> instance;
   Component* raw = nullptr;  // stays valid after the instance moves into its object
   bool enabled = true;
+  std::string file;
   int line = 0;
+  // Where each field set by the file (or an override) got its value.
+  std::unordered_map<const FieldInfo*, std::pair<std::string, int>> fieldOrigins;
   // References and bindings of this component still to resolve.
   std::vector<Pending> pending;
 };
@@ -112,6 +115,8 @@ class SceneBuilder {
 
   // Resolves every reference; false when there are errors.
   bool resolve();
+  // Runs the registered component checks (`kelto check`) over every component read.
+  void checkComponents(bool prefabAlone);
   // Creates the objects dormant and wires them; roots in file order.
   std::vector<SceneObject*> build(Node* parent);
 

@@ -32,6 +32,7 @@ class Checker {
 
   void checkScene(const std::string& file) {
     SceneUsage usage;
+    usage.componentChecks = true;
     report(validateScene(parseSceneFile(file), resources_, &usage));
     checkUses(usage);
   }
@@ -74,6 +75,7 @@ class Checker {
     std::string file = resources_.findFile(use.path, {".yaml", ".yml"});
     if (file.empty()) return;  // reported as missing where it is named
     SceneUsage nested;
+    nested.componentChecks = true;
     report(validatePrefab(parseSceneFile(file), resources_, &nested));
     checkUses(nested);
   }

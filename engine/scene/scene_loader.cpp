@@ -44,6 +44,7 @@ SceneErrors validateScene(const SceneDocument& doc, Resources& resources, SceneU
   SceneBuilder builder(&resources, nullptr, usage);
   builder.readScene(doc);
   builder.resolve();
+  if (usage && usage->componentChecks) builder.checkComponents(false);
   return builder.errors();
 }
 
@@ -59,6 +60,7 @@ SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, Scene
   SceneBuilder builder(&resources, nullptr, usage);
   builder.readPrefabRoot(prefab);
   builder.resolve();
+  if (usage && usage->componentChecks) builder.checkComponents(true);
   return builder.errors();
 }
 

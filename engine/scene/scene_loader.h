@@ -43,6 +43,8 @@ struct SceneUsage {
     std::string field;
   };
   std::vector<ResourceUse> resources;
+  // Also run the checks components register (component_check.h).
+  bool componentChecks = false;
 };
 
 // Builds a parsed scene document (a map with `settings:` and `objects:`) into

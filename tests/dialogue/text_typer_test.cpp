@@ -152,6 +152,17 @@ TEST(TextTyper, FinishingInvokesOnBoxFinishOnceAndDisables) {
   EXPECT_EQ(finished, 2);
 }
 
+TEST(TextTyper, AFinishHookThatFreesTheTyperAtOnceIsSafe) {
+  DialogueFixture d(R"({talk: ["ab"]})");
+  d.addTyper("talk");
+  SceneObject& box = d.typer->object();
+  d.typer->onBoxFinish.addListener([&] { d.f.world().destroyImmediate(box); });
+  d.start();
+  d.step(60);
+  d.typer->AdvanceText();
+  EXPECT_EQ(d.f.world().findActiveObject("Dialogue"), nullptr);
+}
+
 TEST(TextTyper, IndicatorShowsExactlyInCompleteFrames) {
   DialogueFixture d(R"({talk: ["abc", "de"], "talk-properties": ["", "{c:1,b:0.2}"]})");
   d.addTyper("talk");

@@ -16,6 +16,7 @@ import sys
 import zlib
 
 import levels_art
+import portraits
 
 # ---------------------------------------------------------------- canvas
 
@@ -580,6 +581,7 @@ def main():
     save(concrete(rng=mat), 'Textures/concrete', ppu=64)
     save(cabinet_drawers(rng=mat), 'Textures/cabinet', ppu=64)
     levels_art.draw(save, sys.modules[__name__])
+    portraits.write_all(Canvas, save)
     meshes = os.path.join(args.out, 'Meshes')
     pillar_mesh(os.path.join(meshes, 'pillar.obj'))
     ramp_mesh(os.path.join(meshes, 'ramp.obj'))

@@ -14,6 +14,7 @@ import sys
 import wave
 
 import level_sounds
+import voices
 
 RATE = 22050
 
@@ -87,11 +88,11 @@ def normalise(samples, peak=0.85):
     return [s * peak / m for s in samples]
 
 
-def write_wav(path, samples, bits=16):
+def write_wav(path, samples, bits=16, rate=RATE):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         if bits == 16:
             w.setsampwidth(2)
             data = b"".join(struct.pack("<h", int(round(max(-1, min(1, s)) * 32767))) for s in samples)
@@ -191,6 +192,10 @@ def main():
         count += 1
     for name, samples in {**music(), **level_sounds.music(here_module)}.items():
         write_wav(os.path.join(args.out, name + ".wav"), samples, 8)
+        count += 1
+    # The story's voice lines and typing ticks, at the lower rate speech needs.
+    for name, samples in {**voices.lines(), **voices.ticks()}.items():
+        write_wav(os.path.join(args.out, name + ".wav"), normalise(samples, 0.8), 16, voices.VOICE_RATE)
         count += 1
     print(f"wrote {count} sounds to {args.out}")
 
