@@ -44,19 +44,20 @@ void KeltoDialoguePortrait::onLateUpdate() {
 }
 
 KELTO_RECORD_NAMED(KeltoDialoguePortrait::states, "states", KeltoDialoguePortrait_states) {
-  t.field("name", &KeltoDialoguePortrait::states::name);
-  t.field("target", &KeltoDialoguePortrait::states::target);
-  t.field("eyes", &KeltoDialoguePortrait::states::eyes);
-  t.field("eyeSequences", &KeltoDialoguePortrait::states::eyeSequences);
-  t.field("mouth", &KeltoDialoguePortrait::states::mouth);
+  t.field("name", &KeltoDialoguePortrait::states::name, "a label for the designer");
+  t.field("target", &KeltoDialoguePortrait::states::target, "shown while this state is current, hidden otherwise");
+  t.field("eyes", &KeltoDialoguePortrait::states::eyes, "the eye animation of this state");
+  t.field("eyeSequences", &KeltoDialoguePortrait::states::eyeSequences, "the eye sequences changeMod chooses from");
+  t.field("mouth", &KeltoDialoguePortrait::states::mouth,
+          "the mouth animation; its object shows only while the voice plays");
 }
 
 KELTO_COMPONENT(KeltoDialoguePortrait, Script) {
-  t.field("m_states", &KeltoDialoguePortrait::m_states);
-  t.field("currentState", &KeltoDialoguePortrait::currentState);
-  t.field("typer", &KeltoDialoguePortrait::typer);
-  t.op("changeState", &KeltoDialoguePortrait::changeState);
-  t.op("changeMod", &KeltoDialoguePortrait::changeMod);
+  t.field("m_states", &KeltoDialoguePortrait::m_states, "the expression states, by index");
+  t.field("currentState", &KeltoDialoguePortrait::currentState, "the index of the state shown");
+  t.field("typer", &KeltoDialoguePortrait::typer, "the dialogue whose voice moves the mouth");
+  t.op("changeState", &KeltoDialoguePortrait::changeState, "shows state N (a typer's textEvents hook passes it)");
+  t.op("changeMod", &KeltoDialoguePortrait::changeMod, "gives the current state's eyes its eye sequence N");
 }
 
 }  // namespace kelto

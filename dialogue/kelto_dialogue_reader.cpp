@@ -81,8 +81,10 @@ void KeltoDialogueReader::onUpdate() {
     return;
   }
   if (in->pointerPressed(0)) {
-    if (over) skipPressed_ = true;
-    else if (clickAdvances) advance();
+    if (over)
+      skipPressed_ = true;
+    else if (clickAdvances)
+      advance();
   }
   if (in->pointerReleased(0)) {
     // A click needs the release on the button it pressed.
@@ -104,16 +106,18 @@ void KeltoDialogueReader::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoDialogueReader, Script) {
-  t.field("typer", &KeltoDialogueReader::typer);
-  t.field("advanceKeys", &KeltoDialogueReader::advanceKeys);
-  t.field("clickAdvances", &KeltoDialogueReader::clickAdvances);
-  t.field("holdToSkip", &KeltoDialogueReader::holdToSkip);
-  t.field("skipKeys", &KeltoDialogueReader::skipKeys);
-  t.field("skipButton", &KeltoDialogueReader::skipButton);
-  t.field("skipIdleTint", &KeltoDialogueReader::skipIdleTint);
-  t.field("skipMeter", &KeltoDialogueReader::skipMeter);
-  t.op("advance", &KeltoDialogueReader::advance);
-  t.op("skip", &KeltoDialogueReader::skip);
+  t.field("typer", &KeltoDialogueReader::typer, "the dialogue this reader advances");
+  t.field("advanceKeys", &KeltoDialogueReader::advanceKeys, "keys and pad buttons that complete a box, then go on");
+  t.field("clickAdvances", &KeltoDialogueReader::clickAdvances,
+          "a press of the pointer outside the Skip button advances too");
+  t.field("holdToSkip", &KeltoDialogueReader::holdToSkip,
+          "seconds of holding an advance control that skip the dialogue; 0 never");
+  t.field("skipKeys", &KeltoDialogueReader::skipKeys, "keys and pad buttons that skip the dialogue at once");
+  t.field("skipButton", &KeltoDialogueReader::skipButton, "the Skip button: a click on it skips");
+  t.field("skipIdleTint", &KeltoDialogueReader::skipIdleTint, "the Skip button's tint while the pointer is elsewhere");
+  t.field("skipMeter", &KeltoDialogueReader::skipMeter, "fills while an advance control is held");
+  t.op("advance", &KeltoDialogueReader::advance, "what the advance controls do");
+  t.op("skip", &KeltoDialogueReader::skip, "what the skip controls do");
 }
 
 }  // namespace kelto

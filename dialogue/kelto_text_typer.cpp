@@ -154,22 +154,29 @@ void KeltoTextTyper::skipDialogue() {
 }
 
 KELTO_COMPONENT(KeltoTextTyper, Script) {
-  t.field("textField", &KeltoTextTyper::textField);
-  t.field("typingPrompt", &KeltoTextTyper::typingPrompt);
-  t.field("onBoxFinish", &KeltoTextTyper::onBoxFinish);
-  t.field("clickIndicator", &KeltoTextTyper::clickIndicator);
-  t.field("voices", &KeltoTextTyper::voices);
-  t.field("textEvents", &KeltoTextTyper::textEvents);
-  t.field("boxIndex", &KeltoTextTyper::boxIndex);
-  t.field("charIndex", &KeltoTextTyper::charIndex);
-  t.field("charClock", &KeltoTextTyper::charClock);
-  t.field("eventQueue", &KeltoTextTyper::eventQueue);
-  t.field("charactersPerSecond", &KeltoTextTyper::charactersPerSecond);
-  t.field("beat", &KeltoTextTyper::beat);
-  t.field("typerSound", &KeltoTextTyper::typerSound);
-  t.field("typeSounds", &KeltoTextTyper::typeSounds);
-  t.op("AdvanceText", &KeltoTextTyper::AdvanceText);
-  t.op("skipDialogue", &KeltoTextTyper::skipDialogue);
+  t.field("textField", &KeltoTextTyper::textField, "the UI text the current box is typed into");
+  t.field("typingPrompt", &KeltoTextTyper::typingPrompt,
+          "the dialogue: a text-bank key, one entry per box; the key + \"-properties\" holds their events")
+      .means(kDialogueKey);
+  t.field("onBoxFinish", &KeltoTextTyper::onBoxFinish,
+          "invoked once when the reader goes on from the last box (or skips)");
+  t.field("clickIndicator", &KeltoTextTyper::clickIndicator, "shown exactly while the current box is complete");
+  t.field("voices", &KeltoTextTyper::voices,
+          "plays the \"v\" events' voice lines; its source moves the portraits' mouths");
+  t.field("textEvents", &KeltoTextTyper::textEvents, "the hooks \"e\" events invoke, with \"ea\" as their number");
+  t.field("boxIndex", &KeltoTextTyper::boxIndex, "the current box, from 0");
+  t.field("charIndex", &KeltoTextTyper::charIndex, "characters of the current box shown (16-bit text units)");
+  t.field("charClock", &KeltoTextTyper::charClock, "the typing clock, in characters");
+  t.field("eventQueue", &KeltoTextTyper::eventQueue,
+          "the events entry of each box (read from the bank before the first frame)");
+  t.field("charactersPerSecond", &KeltoTextTyper::charactersPerSecond,
+          "typing speed; \"s\" events change it for the rest of the dialogue");
+  t.field("beat", &KeltoTextTyper::beat, "seconds of game time typing still waits (\"b\" events)");
+  t.field("typerSound", &KeltoTextTyper::typerSound, "plays a tick for every typed character but spaces");
+  t.field("typeSounds", &KeltoTextTyper::typeSounds, "the ticks, one chosen at random per character");
+  t.op("AdvanceText", &KeltoTextTyper::AdvanceText,
+       "completes a typing box, or goes on from a complete one (after the last: onBoxFinish)");
+  t.op("skipDialogue", &KeltoTextTyper::skipDialogue, "ends the dialogue as its last box would, from wherever it is");
 }
 
 }  // namespace kelto

@@ -24,6 +24,10 @@
 
 namespace kelto {
 
+// What a typer's typingPrompt stands for: a bank key whose entries are boxes
+// and whose "-properties" key holds their events (`kelto check` reads both).
+inline constexpr const char* kDialogueKey = "dialogue key";
+
 class KeltoTextTyper : public Script {
  public:
   // The hooks "e" events invoke, with "ea" as their number.

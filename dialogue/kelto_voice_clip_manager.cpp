@@ -71,11 +71,12 @@ void KeltoVoiceClipManager::playRandomVoice() {
 }
 
 KELTO_COMPONENT(KeltoVoiceClipManager, Script) {
-  t.field("loadPath", &KeltoVoiceClipManager::loadPath);
-  t.field("loadedClips", &KeltoVoiceClipManager::loadedClips);
-  t.field("source", &KeltoVoiceClipManager::source);
-  t.op("playVoice", &KeltoVoiceClipManager::playVoice);
-  t.op("playRandomVoice", &KeltoVoiceClipManager::playRandomVoice);
+  t.field("loadPath", &KeltoVoiceClipManager::loadPath,
+          "lines are Audio/ENG/<loadPath> ENG-01, -02 ... (or that path alone for one line)");
+  t.field("loadedClips", &KeltoVoiceClipManager::loadedClips, "the lines loaded before the first frame, in order");
+  t.field("source", &KeltoVoiceClipManager::source, "plays the lines; portraits watch it");
+  t.op("playVoice", &KeltoVoiceClipManager::playVoice, "stops the line playing and plays line N (from 0)");
+  t.op("playRandomVoice", &KeltoVoiceClipManager::playRandomVoice, "stops the line playing and plays one at random");
 }
 
 }  // namespace kelto
