@@ -12,12 +12,15 @@ struct NamedColor {
   uint32_t rgb;
 };
 
-// Web colour values, so level designers can look them up anywhere.
+// Web colour values, so level designers can look them up anywhere, but for
+// the game's own magenta: full #ff00ff glares on every screen and reads as a
+// missing texture, and the streak titles are written in magenta.
+constexpr uint32_t kGameMagenta = 0xf062d0;
 constexpr std::array<NamedColor, 24> kNamed{{
     {"red", 0xff0000},     {"green", 0x008000},   {"blue", 0x0000ff},   {"yellow", 0xffff00},
-    {"cyan", 0x00ffff},    {"magenta", 0xff00ff}, {"white", 0xffffff},  {"black", 0x000000},
+    {"cyan", 0x00ffff},    {"magenta", kGameMagenta}, {"white", 0xffffff},  {"black", 0x000000},
     {"grey", 0x808080},    {"gray", 0x808080},    {"orange", 0xffa500}, {"purple", 0x800080},
-    {"lime", 0x00ff00},    {"aqua", 0x00ffff},    {"fuchsia", 0xff00ff}, {"brown", 0xa52a2a},
+    {"lime", 0x00ff00},    {"aqua", 0x00ffff},    {"fuchsia", kGameMagenta}, {"brown", 0xa52a2a},
     {"navy", 0x000080},    {"teal", 0x008080},    {"olive", 0x808000},  {"maroon", 0x800000},
     {"silver", 0xc0c0c0},  {"lightblue", 0xadd8e6}, {"darkblue", 0x0000a0}, {"pink", 0xffc0cb},
 }};

@@ -20,7 +20,8 @@ struct TextRun {
 
 // A colour by name (red, green, blue, yellow, cyan, magenta, white, black,
 // grey/gray, orange, purple and a few more web names; any case) or as
-// #rrggbb / #rrggbbaa. Empty for anything else.
+// #rrggbb / #rrggbbaa. Empty for anything else. Names give the web values,
+// but magenta and fuchsia, which give the game's softer magenta (#f062d0).
 std::optional<Rgba> parseColorValue(std::string_view value);
 
 // Runs in reading order; adjacent runs of the same colour are merged and

@@ -8,6 +8,7 @@
 #include "actors/kelto_entity_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/preferences_store.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
@@ -127,6 +128,22 @@ TEST_F(Level01, ACarefulPlayerTakesBothSecretFilesUnseen) {
   EXPECT_EQ(level().livesLost, 0);
   for (const char* file : {"SecretFiles/SecretFile1", "SecretFiles/SecretFile2"})
     EXPECT_FALSE(objectAt(w, file).activeSelf()) << file << " is still there";
+}
+
+TEST_F(Level01, TheCompassIsExplainedTheFirstTimeOnly) {
+  LevelRun run("Level01", "");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  const std::string hint = "The gold arrow at your feet points to the nearest secret file";
+  ASSERT_TRUE(run.stepUntil([&] { return hud().messageText->text == hint; }, 6 * 60));
+  EXPECT_NE(w.service<PreferencesStore>()->getStringOr("GameData").find("\"hintCompass\":1"), std::string::npos)
+      << "kept in the saved document";
+  // The next visit to the level says nothing about it.
+  ASSERT_TRUE(w.service<SceneManager>()->loadSceneNow("Level01"));
+  for (int i = 0; i < 8 * 60; ++i) {
+    run.step();
+    ASSERT_NE(hud().messageText->text, hint) << "frame " << i;
+  }
 }
 
 TEST_F(Level01, AStreakOf200ThroughTheRecordsHallEarnsALife) {

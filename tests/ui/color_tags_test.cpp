@@ -7,7 +7,8 @@ namespace {
 
 constexpr Rgba kBase{1, 1, 1, 1};
 constexpr Rgba kRed{1, 0, 0, 1};
-constexpr Rgba kMagenta{1, 0, 1, 1};
+// The game's magenta, #f062d0.
+constexpr Rgba kMagenta{0xf0 / 255.0f, 0x62 / 255.0f, 0xd0 / 255.0f, 1};
 constexpr Rgba kBlue{0, 0, 1, 1};
 
 struct TagCase {
@@ -69,6 +70,15 @@ TEST(ColorTagValues, NamesTheTaskNeeds) {
   EXPECT_EQ(parseColorValue("grey"), parseColorValue("gray"));
   EXPECT_FALSE(parseColorValue("").has_value());
   EXPECT_FALSE(parseColorValue("#").has_value());
+}
+
+TEST(ColorTagValues, NoNameGivesPureMagenta) {
+  // Full #ff00ff reads as a missing texture; no named colour of the game's
+  // palette is that. (Written as hex it is still the designer's to choose.)
+  const Rgba pure{1, 0, 1, 1};
+  for (const char* n : {"magenta", "fuchsia", "Magenta", "FUCHSIA"}) EXPECT_NE(parseColorValue(n), pure) << n;
+  EXPECT_EQ(parseColorValue("magenta"), parseColorValue("#f062d0"));
+  EXPECT_EQ(parseColorValue("#ff00ff"), pure);
 }
 
 TEST(ColorTagValues, TagAlphaFollowsTheBaseAlpha) {

@@ -303,6 +303,18 @@ def compass_needle(w=16, h=48):
     return c
 
 
+def compass_arrow(w=32, h=64):
+    """The arrow the player's compass turns toward the objective: it lies on the
+    ground ahead of the player's feet (the picture's centre), pointing away."""
+    c = Canvas(w, h)
+    m = w / 2
+    gold, light = (250, 196, 64), (255, 236, 150)
+    c.polygon([(m, 2), (m + 11, 17), (m + 4, 15), (m + 4, 26), (m - 4, 26), (m - 4, 15), (m - 11, 17)], gold)
+    c.polygon([(m, 5), (m + 2, 8), (m + 2, 24), (m - 1, 24), (m - 1, 8)], light)
+    c.outline(OUTLINE)
+    return c
+
+
 def attention_mark(symbol, fill, border, ink, size=24):
     """A round badge over a guard's head: "!" when it spots the player, "?" when it gives up."""
     c = Canvas(size, size)
@@ -568,6 +580,7 @@ def main():
     save(rounded_panel(96, 32, (58, 132, 214, 255), (20, 30, 60, 255), radius=6), 'UI/button', ppu=32)
     save(checkmark(), 'UI/checkmark')
     save(compass_needle(), 'UI/compass_needle', ppu=32)
+    save(compass_arrow(), 'UI/compass_arrow', ppu=32)
     save(attention_mark('!', (255, 214, 64), (200, 40, 30), (120, 16, 10)), 'UI/mark_spotted', (0.5, 0.0), ppu=32)
     save(attention_mark('?', (236, 240, 250), (70, 100, 170), (40, 60, 120)), 'UI/mark_lost', (0.5, 0.0), ppu=32)
     save(floor_tiles(rng=rng), 'Textures/floor', ppu=64)

@@ -485,6 +485,23 @@ objects:""")
       awakeDelay: 0.5
       onEvent:
         - {target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-welcome}
+# The first time a player meets the compass, once the welcome has gone, a
+# message says what it points to; the save document remembers it was said.
+- name: CompassHint
+  id: compassHint
+  components:
+    - type: KeltoSaveDataCheck
+      nodeTarget: hintCompass
+      listenForEqual: true
+      isEqual:
+        - {target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-compass}
+        - {target: "#compassHint", op: KeltoSaveDataCheck.setNumber, arg: 1}
+        - {target: "#gameManager", op: KeltoGameManager.saveGameData}
+    - type: KeltoDelayedEvent
+      callOnAwake: true
+      awakeDelay: 4
+      onEvent:
+        - {target: "#compassHint", op: KeltoSaveDataCheck.check}
 - name: Controls
   components:
     - type: KeltoGamePadInputs
@@ -574,7 +591,7 @@ objects:""")
       transform: {{position: [0, 0, -0.03]}}
       components:
         - type: SpriteRenderer
-          sprite: Sprites/UI/compass_needle
+          sprite: Sprites/UI/compass_arrow
           billboard: false
           color: [1, 1, 1, 0.9]
           sortingOrder: -500

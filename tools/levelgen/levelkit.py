@@ -261,7 +261,7 @@ def player(s, spawn, walk=4.0, run=7.0):
       transform: {{position: [0, 0, -0.03]}}
       components:
         - type: SpriteRenderer
-          sprite: Sprites/UI/compass_needle
+          sprite: Sprites/UI/compass_arrow
           billboard: false
           color: [1, 1, 1, 0.9]
           sortingOrder: -500
