@@ -19,6 +19,7 @@ KELTO_COMPONENT(KeltoCameraLocker, Script) {
   t.op("setTarget", &KeltoCameraLocker::setTarget);
   t.op("resetTarget", &KeltoCameraLocker::resetTarget);
   t.op("setRate", &KeltoCameraLocker::setRate);
+  t.op("snapToTarget", &KeltoCameraLocker::snapToTarget, "puts the rig on its target at once (a respawn)");
 }
 
 void KeltoCameraLocker::setTarget(Node* destination) {
@@ -31,6 +32,16 @@ void KeltoCameraLocker::resetTarget() {
 
 void KeltoCameraLocker::setRate(float newRate) {
   if (KeltoCameraLocker* s = singleton.get()) s->maxSpeed = newRate;
+}
+
+void KeltoCameraLocker::snapToTarget() {
+  KeltoCameraLocker* s = singleton.get();
+  if (!s) return;
+  Node* rig = s->rigMove.get();
+  Node* goal = s->target.get();
+  if (!rig || !goal) return;
+  s->shakingOffset = Vec3{};
+  rig->setPosition(goal->position());
 }
 
 float KeltoCameraLocker::followSpeed(float maxSpeed, float d) {

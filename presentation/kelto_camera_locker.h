@@ -22,6 +22,9 @@ class KeltoCameraLocker : public Script {
   void setTarget(Node* destination);
   void resetTarget();
   void setRate(float newRate);
+  // Puts the rig on its target at once: a respawn is a cut, and a follow from
+  // across the level would leave the player off-centre for seconds.
+  void snapToTarget();
 
   // The speed at which the rig follows a target d units away.
   static float followSpeed(float maxSpeed, float d);

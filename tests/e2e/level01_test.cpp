@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
@@ -21,6 +22,8 @@ namespace {
 
 using test::LevelRun;
 using test::objectAt;
+
+float planar(Vec3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
 
 struct Level01 : ::testing::Test {
   KeltoLevelManager& level() { return *KeltoLevelManager::singleton; }
@@ -95,6 +98,10 @@ TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
       EXPECT_NEAR(at.z, home.z, 1e-4f);
     }
     EXPECT_TRUE(KeltoGameManager::isGoing());
+    // The camera is back on the player within half a second.
+    Node& rig = objectAt(w, "Rig").node();
+    EXPECT_TRUE(run.stepUntil([&] { return planar(rig.position() - playerAt()) < 0.1f; }, 30))
+        << "rig at " << rig.position().x << ", " << rig.position().z;
   }
 
   // Out of lives: the game-over panel, then back to the title.

@@ -129,6 +129,17 @@ TEST_F(CameraRigTest, SettersActOnTheLockerThatStartedLast) {
   EXPECT_EQ(second->target.get(), &goal->node());
 }
 
+TEST_F(CameraRigTest, SnapPutsTheRigOnItsTargetAtOnceAndDropsTheShake) {
+  tw.step();
+  goal->node().setPosition({40, 0, -25});
+  locker->shakingOffset = {0.4f, 0, 0.2f};
+  locker->snapToTarget();
+  expectNear(rig->node().position(), {40, 0, -25}, "on the target");
+  expectNear(locker->shakingOffset, {}, "no shake carried over");
+  tw.step();
+  expectNear(rig->node().position(), {40, 0, -25}, "and it stays there");
+}
+
 TEST_F(CameraRigTest, ShakeClipsKeepTheirOwnGameClock) {
   auto* clip = addShake(0, 0);
   clip->shaking = MinMaxCurve::twoCurves(AnimationCurve::linear(0, 0, 1, -1), AnimationCurve::linear(0, 0, 1, 2));
