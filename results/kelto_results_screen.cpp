@@ -74,11 +74,15 @@ void KeltoResultsScreen::onDeactivate() {
 }
 
 void KeltoResultsScreen::advance() {
+  // The way on is taken once: a second press while the next scene loads would
+  // start a second change of scene.
+  if (left_) return;
   if (ClipAnimation* reveal = skippableAnimation.get(); reveal && reveal->isActiveAndEnabled() && reveal->isPlaying()) {
     for (ClipState& s : reveal->states()) s.speed = 8;
     return;
   }
   if (levelAlreadyBeaten) {
+    left_ = true;
     onEndBeaten.invoke();
     return;
   }
@@ -87,6 +91,7 @@ void KeltoResultsScreen::advance() {
     return;
   }
   if (countFinished_) {
+    left_ = true;
     onEndNotBeaten.invoke();
     return;
   }

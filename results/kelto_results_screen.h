@@ -88,7 +88,7 @@ class KeltoResultsScreen : public Script {
 
   // Bound to the screen's advance control: fast-forwards the reveal, then
   // starts the experience count (first clear) or leaves (replay); during the
-  // count it hurries the count on; after the count it leaves.
+  // count it hurries the count on; after the count it leaves. It leaves once.
   void advance();
   // Ranks the run against the level's ranking sheet, adds the reward to
   // totalReward and writes the rank letters and bonus texts.
@@ -119,6 +119,8 @@ class KeltoResultsScreen : public Script {
   bool countFinished_ = false;
   // The player asked the running count to finish: it stops waiting between steps.
   bool hurry_ = false;
+  // onEndBeaten or onEndNotBeaten has been invoked.
+  bool left_ = false;
 };
 
 }  // namespace kelto

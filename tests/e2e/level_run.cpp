@@ -20,10 +20,10 @@ SceneObject& objectAt(World& w, const std::string& path) {
   return n->object();
 }
 
-LevelRun::LevelRun(const std::string& scene, const std::string& script) {
+LevelRun::LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir) {
   backend_ = makeHeadlessBackend();
   ads_ = &recordAdverts();
-  if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, "", backend_.get()})) return;
+  if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, prefsDir, backend_.get()})) return;
   auto& input = *world().service<Input>();
   if (!script.empty()) {
     std::vector<std::string> axes;

@@ -24,7 +24,8 @@ class LevelRun {
   static constexpr float kDt = 1.0f / 60.0f;
 
   // Loads `scene` and the input script assets/Input/<script> (none when empty).
-  LevelRun(const std::string& scene, const std::string& script);
+  // The preferences store lives in `prefsDir` (in memory when empty).
+  LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir = "");
   ~LevelRun();
 
   World& world() { return tw_.world(); }

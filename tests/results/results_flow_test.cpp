@@ -90,6 +90,8 @@ TEST(ResultsFlow, AReplayLeavesThroughOnEndBeatenWithoutACount) {
   r.onEndBeaten.addListener([&] { ++beaten; });
   r.advance();
   EXPECT_EQ(beaten, 1);
+  r.advance();
+  EXPECT_EQ(beaten, 1) << "the way on is taken once";
   EXPECT_FALSE(r.isCounting);
   EXPECT_FALSE(r.expScreen->activeSelf());
 }
@@ -150,6 +152,9 @@ TEST_F(ExperienceCount, RunsTheWholeTotalInStepsOfThreeAndEndsOnIt) {
   EXPECT_EQ(left, 0);
   r.advance();
   EXPECT_EQ(left, 1) << "after the count the advance leaves";
+  r.advance();
+  EXPECT_EQ(left, 1) << "once";
+  EXPECT_FALSE(r.isCounting) << "and no count starts again";
 }
 
 TEST_F(ExperienceCount, ALevelWithOtherLivesAnnouncesTheExtraLife) {

@@ -17,6 +17,7 @@ import zlib
 
 import levels_art
 import portraits
+import results_art
 
 # ---------------------------------------------------------------- canvas
 
@@ -595,6 +596,7 @@ def main():
     save(cabinet_drawers(rng=mat), 'Textures/cabinet', ppu=64)
     levels_art.draw(save, sys.modules[__name__])
     portraits.write_all(Canvas, save)
+    results_art.draw(save, sys.modules[__name__])
     meshes = os.path.join(args.out, 'Meshes')
     pillar_mesh(os.path.join(meshes, 'pillar.obj'))
     ramp_mesh(os.path.join(meshes, 'ramp.obj'))

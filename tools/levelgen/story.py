@@ -61,11 +61,11 @@ SCENES = (
     },
     {
         "name": "Debriefing",
-        "about": "Wren brings Marla the secret files after Level01's first clear; then the title.",
+        "about": "Wren brings Marla the secret files after Level01's first clear; then the level select.",
         "prompt": "story-debriefing",
         "voices": "debriefing",
         "left": "Marla", "right": "Wren",
-        "destination": "Boot",
+        "destination": "LevelSelect",
     },
 )
 

@@ -157,6 +157,18 @@ def effects():
                                      tone(note("G6"), 0.09, "sine", release=0.07)), 0.7)
     s["ui_error"] = normalise(concat(tone(note("A#3"), 0.09, "square", release=0.02),
                                      silence(0.03), tone(note("A3"), 0.14, "square", release=0.1)), 0.7)
+    # The results screen: the experience count's ticking (one loop is two
+    # ticks), the overall rank landing, and a level-up.
+    s["results_tick"] = normalise(concat(tone(note("E6"), 0.02, "square", attack=0.001, release=0.015, gain=0.4),
+                                         silence(0.05),
+                                         tone(note("B5"), 0.02, "square", attack=0.001, release=0.015, gain=0.3),
+                                         silence(0.05)), 0.45)
+    s["rank_stamp"] = normalise(mix(noise(0.25, random.Random(4), lowpass=0.35, decay=18),
+                                    tone(note("C3"), 0.3, "sine", release=0.25, gain=0.8, slide=-30),
+                                    concat(silence(0.06), tone(note("G5"), 0.3, "triangle", release=0.25, gain=0.3))),
+                                0.8)
+    s["level_up"] = normalise(concat(*[tone(note(n), 0.07, "triangle", release=0.02) for n in ["G4", "C5", "E5", "G5"]],
+                                     tone(note("C6"), 0.35, "triangle", release=0.3)), 0.75)
     return s
 
 
