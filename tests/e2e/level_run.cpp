@@ -13,6 +13,8 @@ namespace kelto::test {
 SceneObject& objectAt(World& w, const std::string& path) {
   std::string root = path.substr(0, path.find('/'));
   SceneObject* r = w.findActiveObject(root);
+  for (SceneObject* o : w.roots())
+    if (!r && o->name() == root) r = o;
   if (!r) throw std::runtime_error("no object " + root);
   if (root == path) return *r;
   Node* n = r->node().find(path.substr(root.size() + 1));

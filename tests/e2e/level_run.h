@@ -15,7 +15,7 @@
 
 namespace kelto::test {
 
-// The object at a path of names from an active root ("Hud/DeathScreen");
+// The object at a path of names from a root ("Hud/DeathScreen"), an active root first;
 // throws when there is none, so a renamed object fails the test clearly.
 SceneObject& objectAt(World& w, const std::string& path);
 

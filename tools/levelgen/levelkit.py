@@ -448,9 +448,10 @@ def shards(s, points, parent="Shards"):
             shard(s, parent, i + 1, x, z)
 
 
-def pickup(s, name, x, z, radius, message, extra_components="", children=""):
+def pickup(s, name, x, z, radius, message, extra_components="", children="", also=()):
     """Something the player takes by walking into it: it hides itself, shows
-    `message` (a priority message for secret files) and sounds the bonus sound."""
+    `message` (a priority message for secret files), sounds the bonus sound and
+    invokes the bindings `also`."""
     i = ident(name)
     show = "displayLoadPriorityMessage" if message != "msg-bonus" else "displayLoadMessage"
     s(f"""- name: {name}
@@ -466,12 +467,12 @@ def pickup(s, name, x, z, radius, message, extra_components="", children=""):
       enterEvent:
         - {{target: "#{i}", op: SceneObject.setActive, arg: false}}
         - {{target: "#hud", op: KeltoGameGUI.{show}, arg: {message}}}
-        - {{target: "#bonusSound", op: AudioSource.play}}{children}""")
+        - {{target: "#bonusSound", op: AudioSource.play}}{"".join(chr(10) + "        - " + b for b in also)}{children}""")
 
 
-def bonus_shard(s, name, x, z):
+def bonus_shard(s, name, x, z, also=()):
     """A bonus shard; its picture is its first child (what a bonus placer blinks)."""
-    pickup(s, name, x, z, 0.5, "msg-bonus", children="""
+    pickup(s, name, x, z, 0.5, "msg-bonus", also=also, children="""
   children:
     - name: Gem
       components:
@@ -587,15 +588,18 @@ class Look:
     folder: str = "Pursuer"
     stunned: str = "stunned"
     scale: float = 1.0
+    tint: str = "[1, 1, 1, 1]"
     walk_time: float = 0.8
     run_time: float = 0.45
 
 
 def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look(), boss=False,
             on_spotted=(), hit_radius=0.55, extra_components="", extra_hit_children="", prefix="pursuer",
-            label="Pursuer", patrol_parent=None):
+            label="Pursuer", patrol_parent=None, home_id=None, home_active=True, alarm="Audio/ui_error"):
     """A pursuer under its "Home" node (where reset puts it back), with its patrol
-    points under a node of their own (`patrol_parent` for points that live elsewhere)."""
+    points under a node of their own (`patrol_parent` for points that live elsewhere).
+    A Home that starts inactive (`home_active`) keeps the pursuer out of play until
+    something switches it on by its `home_id`."""
     name = f"{label} {n}"
     pid = f"{prefix}{n}"
     spotted = "\n".join(f"            - {b}" for b in ([f'{{target: "#{pid}/Alarm", op: AudioSource.play}}']
@@ -603,7 +607,8 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
     seq = lambda kind, count: ", ".join(f"Sprites/{look.folder}/{kind}_{i}" for i in range(count))
     stun_frames = seq(look.stunned, 2) if look.stunned != "walk" else seq("walk", 4)
     patrol = patrol_parent or f"#patrol{pid}"
-    s(f"""- name: {name} Home
+    home_keys = (f"\n  id: {home_id}" if home_id else "") + ("" if home_active else "\n  active: false")
+    s(f"""- name: {name} Home{home_keys}
   transform: {{position: {vec(home[0], 0, home[1])}}}
   children:
     - name: {name}
@@ -637,6 +642,7 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
           components:
             - type: SpriteRenderer
               sprite: Sprites/{look.folder}/walk_0
+              color: {look.tint}
         - name: Walk
           components:
             - type: KeltoSpriteSequence
@@ -682,7 +688,7 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
         - name: Alarm
           components:
             - type: AudioSource
-              clip: Audio/ui_error
+              clip: {alarm}
         - name: Hit
           layer: {ENEMY_LAYER}
           components:
