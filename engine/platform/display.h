@@ -20,6 +20,12 @@ class Display : public Service {
   // Frames per second; -1 means no target.
   virtual int32_t targetFrameRate() const { return targetFps_; }
   virtual void setTargetFrameRate(int32_t fps) { targetFps_ = fps; }
+  // What a new player starts with: windowed, in sync with the screen, no target.
+  virtual void restoreDefaults() {
+    setWindowMode(static_cast<int32_t>(WindowMode::Windowed));
+    setVsyncCount(1);
+    setTargetFrameRate(-1);
+  }
 
  protected:
   int32_t windowMode_ = 3;

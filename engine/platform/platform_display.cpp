@@ -1,27 +1,18 @@
 #include "engine/platform/platform_display.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/store/preferences_store.h"
+#include "engine/store/stored_setting.h"
 
 namespace kelto {
 
 void PlatformDisplay::save(const char* key, int32_t value) {
-  if (store_) store_->setString(key, std::to_string(value));
+  if (store_) writeStoredInt(*store_, key, value);
 }
 
 int32_t PlatformDisplay::stored(const char* key, int32_t fallback) const {
-  if (!store_) return fallback;
-  auto s = store_->getString(key);
-  if (!s) return fallback;
-  int32_t v = 0;
-  auto [p, ec] = std::from_chars(s->data(), s->data() + s->size(), v);
-  if (ec != std::errc() || p != s->data() + s->size()) {
-    log_.warningf("display setting {} has the unreadable value '{}'; using {}", key, *s, fallback);
-    return fallback;
-  }
-  return v;
+  return store_ ? readStoredInt(*store_, key, fallback, log_, "display setting") : fallback;
 }
 
 void PlatformDisplay::setWindowMode(int32_t mode) {
@@ -53,6 +44,13 @@ void PlatformDisplay::setTargetFrameRate(int32_t fps) {
   }
   targetFps_ = fps;
   save(kFrameRateKey, targetFps_);
+}
+
+void PlatformDisplay::restoreDefaults() {
+  setWindowMode(static_cast<int32_t>(WindowMode::Windowed));
+  setVsyncCount(1);
+  setTargetFrameRate(-1);
+  if (vsync_ == 0) targetFps_ = kFallbackFrameRate;
 }
 
 void PlatformDisplay::startWindow() {

@@ -23,6 +23,10 @@ class PlatformDisplay : public Display {
   // 0 or less means no target; above kMaxFrameRate is capped.
   void setTargetFrameRate(int32_t fps) override;
 
+  // Windowed, in sync with the screen, no target of its own (paced to
+  // kFallbackFrameRate where sync is unavailable); stored like any choice.
+  void restoreDefaults() override;
+
   // Every accepted setting is written to `store` from now on (null: none).
   void persistTo(PreferencesStore* store) { store_ = store; }
 
