@@ -17,6 +17,8 @@ class AudioBackend {
   virtual int start(const std::shared_ptr<AudioClip>& clip, bool loop, float gain) = 0;
   virtual void stop(int voice) = 0;
   virtual void setGain(int voice, float gain) = 0;
+  // The gain a voice plays at now (0 when it does not play).
+  virtual float gain(int voice) const = 0;
   virtual void setLoop(int voice, bool loop) = 0;
   virtual bool playing(int voice) const = 0;
   // Seconds into the clip (wrapped for a looping voice); 0 when not playing.

@@ -14,6 +14,7 @@ KELTO_COMPONENT(AudioSource, Component) {
   t.field("volume", &AudioSource::volume);
   t.field("mute", &AudioSource::mute);
   t.field("playOnActivate", &AudioSource::playOnActivate);
+  t.field("bus", &AudioSource::bus);
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);
   t.op("setMute", &AudioSource::setMute);
@@ -22,7 +23,10 @@ KELTO_COMPONENT(AudioSource, Component) {
 
 Audio& AudioSource::audio() const { return Audio::of(world()); }
 
-float AudioSource::gain(float scale) const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * scale; }
+float AudioSource::gain(float scale) const {
+  if (mute) return 0.0f;
+  return std::clamp(volume, 0.0f, 1.0f) * scale * audio().busGain(bus);
+}
 
 void AudioSource::play() {
   Audio& a = audio();
@@ -86,6 +90,11 @@ size_t AudioSource::oneShotsPlaying() const {
   if (!a) return 0;
   return static_cast<size_t>(std::count_if(oneShots_.begin(), oneShots_.end(),
                                            [a](const OneShot& s) { return a->backend().playing(s.voice); }));
+}
+
+float AudioSource::playingGain() const {
+  auto* a = world().service<Audio>();
+  return a && voice_ ? a->backend().gain(voice_) : 0.0f;
 }
 
 void AudioSource::sync() {

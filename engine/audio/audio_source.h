@@ -5,12 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 
 namespace kelto {
-
-class Audio;
 
 class AudioSource : public Component {
  public:
@@ -21,6 +20,8 @@ class AudioSource : public Component {
   // from where it has got to when unmuted.
   bool mute = false;
   bool playOnActivate = false;
+  // The player's volume this source follows (music, effects or voice).
+  AudioBus bus = AudioBus::Effects;
 
   // Plays `clip` from its start (restarting it when it already plays).
   void play();
@@ -39,6 +40,8 @@ class AudioSource : public Component {
   // Seconds into the main clip; 0 when it does not play.
   float time() const;
   size_t oneShotsPlaying() const;
+  // The gain the main clip plays at now: volume, mute and the player's mix together.
+  float playingGain() const;
 
   void onActivate() override;
   void onDeactivate() override;

@@ -22,6 +22,10 @@ class HeadlessAudioBackend : public AudioBackend {
   void setGain(int voice, float gain) override {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.gain = gain;
   }
+  float gain(int voice) const override {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 0.0f : it->second.gain;
+  }
   void setLoop(int voice, bool loop) override {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.loop = loop;
   }

@@ -55,6 +55,13 @@ class OpenAlAudioBackend : public AudioBackend {
   void setGain(int voice, float gain) override {
     if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second.source, AL_GAIN, gain);
   }
+  float gain(int voice) const override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return 0.0f;
+    ALfloat g = 0;
+    alGetSourcef(it->second.source, AL_GAIN, &g);
+    return g;
+  }
   void setLoop(int voice, bool loop) override {
     if (auto it = voices_.find(voice); it != voices_.end())
       alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);

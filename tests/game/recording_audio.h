@@ -20,6 +20,7 @@ class RecordingAudioBackend : public AudioBackend {
   }
   void stop(int voice) override { inner_->stop(voice); }
   void setGain(int voice, float gain) override { inner_->setGain(voice, gain); }
+  float gain(int voice) const override { return inner_->gain(voice); }
   void setLoop(int voice, bool loop) override { inner_->setLoop(voice, loop); }
   bool playing(int voice) const override { return inner_->playing(voice); }
   float time(int voice) const override { return inner_->time(voice); }
