@@ -117,7 +117,10 @@ class GameRun {
         return kExitFatal;
       }
     }
-    if (!registerServices(*world_, {*assets, resolvePrefs(o_, log), backend_.get()})) return kExitFatal;
+    ServiceSetup setup{*assets, resolvePrefs(o_, log), backend_.get()};
+    if (o_.platform == "mobile") setup.platform = PlatformFamily::Phone;
+    else if (o_.platform == "desktop") setup.platform = PlatformFamily::Desktop;
+    if (!registerServices(*world_, setup)) return kExitFatal;
     if (!backend_->headless()) applyStartDisplay();
     auto& input = *world_->service<Input>();
 
@@ -143,7 +146,7 @@ class GameRun {
         script->apply(world_->clock().frameCount(), world_->clock().unscaledTime(), in, world_.get());
       });
 
-    log.infof("kelto {} on {}{}; assets {}; modules: {}", KELTO_VERSION, platformIdentity(),
+    log.infof("kelto {} on {}{}; assets {}; modules: {}", KELTO_VERSION, world_->service<Platform>()->identity(),
               o_.headless ? " (headless)" : "", *assets, builtInModules());
     if (!loadFirstScene(*world_, o_)) return kExitFatal;
     int status = loop();

@@ -56,6 +56,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--frame-times", o.frameTimesFile, "Write the wall-clock interval between frame starts, in ms, one line per frame");
   auto* dumpOpt = app.add_option("--dump-state", o.dumpStateFile,
                                  "When the run ends, write every object with its fields as JSON to FILE");
+  app.add_option("--platform", o.platform,
+                 "Play as this platform: desktop, or mobile (the phone's on-screen controls)")
+      ->check(CLI::IsMember({"desktop", "mobile"}));
   app.add_flag("--version", version, "Print the version and exit");
 
   auto* check = app.add_subcommand("check", "Validate scene files (every scene of the build list when none is named)");

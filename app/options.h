@@ -25,6 +25,9 @@ struct Options {
   std::string logFile;
   std::string frameTimesFile;  // one line per frame: the interval since the previous frame, ms
   std::string dumpStateFile;   // the world's objects and fields as JSON, written when the run ends
+  // The platform the run reports itself as: empty (the machine's own),
+  // "desktop" or "mobile" (the phone's on-screen controls on a desktop).
+  std::string platform;
   std::vector<std::string> checkFiles;  // kelto check
   std::string jsonFile;                 // kelto json
 

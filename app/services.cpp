@@ -45,13 +45,19 @@ bool registerServices(World& world, const ServiceSetup& s) {
   world.setService<Display>(std::make_unique<PlatformDisplay>(*s.backend, log));
   addInput(world, s);
   auto& platform = world.setService(std::make_unique<Platform>(world, *s.backend));
+  if (s.platform) platform.reportAs(*s.platform);
+  auto* store = world.service<PreferencesStore>();
+  platform.persistTo(store);
   Physics::of(world);
   // Each level's mesh is baked (or read back from the cache) as its scene becomes active.
   world.setService(std::make_unique<Navigation>(
       log, s.prefsDir.empty() ? std::string() : (fs::path(s.prefsDir) / "navcache").string()))
       .followScenes(world);
   // Headless runs open no audio device; play state is still kept by clip length.
-  Audio::install(world, !s.backend->headless());
+  // The player's mix comes back from the store; the window's focus silences it.
+  Audio& audio = Audio::install(world, !s.backend->headless());
+  audio.persistTo(store);
+  world.addPhaseHook(FramePhase::Input, [&audio, &platform] { audio.setFocused(platform.focused()); });
   Rendering::of(world);
   if (!s.backend->headless()) {
     PlatformBackend* b = s.backend;

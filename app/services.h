@@ -2,6 +2,7 @@
 // order, so wiring a new module is one edit here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -14,6 +15,8 @@ struct ServiceSetup {
   // Folder of the preferences store; empty keeps it in memory.
   std::string prefsDir;
   PlatformBackend* backend = nullptr;
+  // The family the run reports (`--platform`); unset: the machine's own.
+  std::optional<PlatformFamily> platform;
 };
 
 // Resources, PreferencesStore, SceneManager, Display, Input (attached to the

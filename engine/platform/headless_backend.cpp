@@ -5,6 +5,10 @@
 
 #include "engine/platform/platform_backend.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 namespace kelto {
 namespace {
 
@@ -24,7 +28,9 @@ class HeadlessBackend final : public PlatformBackend {
 std::unique_ptr<PlatformBackend> makeHeadlessBackend(Vec2i size) { return std::make_unique<HeadlessBackend>(size); }
 
 std::string platformIdentity() {
-#if defined(__linux__)
+#if defined(__ANDROID__)
+  return "Android phone";
+#elif defined(__linux__)
   return "Linux desktop";
 #elif defined(_WIN32)
   return "Windows desktop";
@@ -33,6 +39,32 @@ std::string platformIdentity() {
 #else
   return "Desktop";
 #endif
+}
+
+PlatformFamily compiledPlatformFamily() {
+#if defined(__ANDROID__)
+  return PlatformFamily::Phone;
+#elif defined(__APPLE__)
+#if TARGET_OS_IPHONE
+  return PlatformFamily::Phone;
+#else
+  return PlatformFamily::Desktop;
+#endif
+#elif defined(__linux__) || defined(_WIN32)
+  return PlatformFamily::Desktop;
+#else
+  return PlatformFamily::Unknown;
+#endif
+}
+
+const char* platformFamilyName(PlatformFamily family) {
+  switch (family) {
+    case PlatformFamily::Desktop: return "desktop";
+    case PlatformFamily::Phone: return "phone";
+    case PlatformFamily::Console: return "console";
+    case PlatformFamily::Unknown: break;
+  }
+  return "unknown";
 }
 
 std::string defaultPreferencesFolder() {

@@ -1,6 +1,6 @@
 // The running platform as the game and the other engine modules see it: its
-// identity, quitting, the window (size, SDL handle, presenting a frame) and
-// pausing while the window is in the background.
+// identity and family (desktop, phone ...), quitting, the window (size, SDL
+// handle, presenting a frame) and pausing while the window is in the background.
 #pragma once
 
 #include <string>
@@ -10,14 +10,20 @@
 
 namespace kelto {
 
+class PreferencesStore;
+
 class Platform : public Service {
  public:
   Platform(World& world, PlatformBackend& backend) : world_(world), backend_(backend) {}
 
-  // "Linux desktop" here; phones would say otherwise.
-  std::string identity() const { return platformIdentity(); }
+  // "Linux desktop" here; a desktop run that plays a phone says so too.
+  std::string identity() const;
+  PlatformFamily family() const { return family_; }
+  // Makes this run report another family (`kelto --platform mobile`), so the
+  // phone's layout and hooks can be played on a desktop.
+  void reportAs(PlatformFamily family) { family_ = family; }
+  bool isMobile() const { return family_ == PlatformFamily::Phone; }
   bool isHeadless() const { return backend_.headless(); }
-  bool isMobile() const { return false; }
 
   // Ends the application after the current frame.
   void quit() { world_.requestQuit(); }
@@ -31,16 +37,22 @@ class Platform : public Service {
   PlatformBackend& backend() { return backend_; }
 
   // Off by default: the game keeps running while another window has focus.
+  // With a store attached the choice is read back at start and stored.
   bool pauseOnFocusLoss() const { return pauseOnFocusLoss_; }
-  void setPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
+  void setPauseOnFocusLoss(bool on);
   bool focused() const { return backend_.focused(); }
   // Whether the frame loop should hold frames back now.
   bool pausedForFocus() const { return pauseOnFocusLoss_ && !backend_.focused(); }
 
+  void persistTo(PreferencesStore* store);
+  static constexpr const char* kPauseOnFocusLossKey = "kelto.play.pauseOnFocusLoss";
+
  private:
   World& world_;
   PlatformBackend& backend_;
+  PlatformFamily family_ = compiledPlatformFamily();
   bool pauseOnFocusLoss_ = false;
+  PreferencesStore* store_ = nullptr;
 };
 
 }  // namespace kelto

@@ -50,6 +50,14 @@ class PlatformBackend {
 // "Linux desktop" on Linux; what the game reports as the platform it runs on.
 std::string platformIdentity();
 
+// The kind of machine the game runs on, which decides its controls and layout.
+enum class PlatformFamily : int32_t { Desktop, Phone, Console, Unknown };
+// What this build was compiled for: Linux, Windows and macOS are desktops,
+// Android and iOS phones; anything else is unknown.
+PlatformFamily compiledPlatformFamily();
+// "desktop", "phone", "console", "unknown".
+const char* platformFamilyName(PlatformFamily family);
+
 // The per-user preferences folder (SDL's pref path for "Kelto Studio"/"Kelto"),
 // created if needed; empty when the OS gives none. Needs no SDL subsystem.
 std::string defaultPreferencesFolder();

@@ -185,22 +185,29 @@ class SdlBackend final : public PlatformBackend {
             static_cast<float>(y) * static_cast<float>(d.y) / static_cast<float>(std::max(1, wh))};
   }
 
-  // The first finger down acts as the pointer's primary button until it lifts.
+  // Every finger reaches Input as a touch (the on-screen stick follows its
+  // own finger). The newest finger down also plays the pointer's primary
+  // button, so a second finger can press a button while the first holds the
+  // stick; the finger it takes over from lets go of the pointer first.
   void finger(const SDL_TouchFingerEvent& f, Uint32 type, Input* in) {
     if (!in) return;
     Vec2i d = drawableSize();
     Vec2 pos{f.x * static_cast<float>(d.x), f.y * static_cast<float>(d.y)};
+    auto id = static_cast<int64_t>(f.fingerId);
     if (type == SDL_FINGERDOWN) {
-      if (finger_) return;
+      in->setTouch(id, true, pos);
+      if (finger_) in->setPointerButton(0, false, in->pointerPosition(), true);
       finger_ = f.fingerId;
-      in->setPointerButton(0, true, pos);
-    } else if (finger_ && *finger_ == f.fingerId) {
-      if (type == SDL_FINGERUP) {
+      in->setPointerButton(0, true, pos, true);
+    } else if (type == SDL_FINGERUP) {
+      in->setTouch(id, false, pos);
+      if (finger_ && *finger_ == f.fingerId) {
         finger_.reset();
-        in->setPointerButton(0, false, pos);
-      } else {
-        in->movePointer(pos);
+        in->setPointerButton(0, false, pos, true);
       }
+    } else {
+      in->moveTouch(id, pos);
+      if (finger_ && *finger_ == f.fingerId) in->movePointer(pos);
     }
   }
 

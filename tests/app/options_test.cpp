@@ -48,6 +48,9 @@ TEST(CommandLine, DefaultsAndTheHeadlessDelta) {
   auto zeroFrames = parse({"--frames", "0"});
   EXPECT_EQ(zeroFrames.options.frames, 0);
   EXPECT_EQ(parse({"--screenshot", "shot.png"}).options.screenshot, "shot.png");
+  EXPECT_EQ(windowed.options.platform, "") << "the machine's own platform";
+  EXPECT_EQ(parse({"--platform", "mobile"}).options.platform, "mobile");
+  EXPECT_EQ(parse({"--platform", "desktop"}).options.platform, "desktop");
 }
 
 TEST(CommandLine, SubcommandsAndVersion) {
@@ -93,6 +96,8 @@ TEST(CommandLine, BadArgumentsExitWithTwo) {
       {{"json"}, "file"},
       {{"json", "a.json", "b.json"}, "b.json"},
       {{"stray"}, "stray"},
+      {{"--platform", "tablet"}, "tablet"},
+      {{"--platform"}, "--platform"},
   };
   for (const auto& c : cases) {
     std::string err;
