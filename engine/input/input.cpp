@@ -24,6 +24,8 @@ void Input::beginFrame() {
   up_.fill(false);
   pointerDown_.fill(false);
   pointerUp_.fill(false);
+  std::erase_if(touches_, [](const Touch& t) { return t.ended; });
+  for (Touch& t : touches_) t.began = false;
   auto queued = std::move(queued_);
   queued_.clear();
   for (auto& [k, d] : queued) setKey(k, d);
@@ -173,15 +175,37 @@ void Input::movePointer(Vec2 pos) {
   queueGui(GuiEventType::PointerMove, KeyId{});
 }
 
-void Input::setPointerButton(int button, bool down, Vec2 pos) {
+void Input::setPointerButton(int button, bool down, Vec2 pos, bool fromTouch) {
   movePointer(pos);
   if (!validButton(button)) return;
   auto b = static_cast<size_t>(button);
   if (pointerNow_[b] == down) return;
   pointerNow_[b] = down;
+  if (down) pointerFromTouch_ = fromTouch;
   (down ? pointerDown_ : pointerUp_)[b] = true;
   // The GUI reacts to the primary button only; the others are read by polling.
   if (button == 0) queueGui(down ? GuiEventType::PointerDown : GuiEventType::PointerUp, KeyId{});
+}
+
+// ---------------------------------------------------------------- touches
+
+void Input::setTouch(int64_t id, bool down, Vec2 pos) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id && !t.ended; });
+  if (down) {
+    if (it != touches_.end()) {
+      it->position = pos;
+      return;
+    }
+    touches_.push_back({id, pos, true, false});
+  } else if (it != touches_.end()) {
+    it->position = pos;
+    it->ended = true;
+  }
+}
+
+void Input::moveTouch(int64_t id, Vec2 pos) {
+  for (Touch& t : touches_)
+    if (t.id == id && !t.ended) t.position = pos;
 }
 
 }  // namespace kelto

@@ -77,7 +77,22 @@ class Input : public Service {
   bool pointerPressed(int button = 0) const;
   bool pointerReleased(int button = 0) const;
   void movePointer(Vec2 pos);
-  void setPointerButton(int button, bool down, Vec2 pos);
+  // fromTouch: a finger plays the pointer (buttons then work by touch too).
+  void setPointerButton(int button, bool down, Vec2 pos, bool fromTouch = false);
+  // Whether the pointer's latest press came from a finger rather than a mouse.
+  bool pointerFromTouch() const { return pointerFromTouch_; }
+
+  // --- touches: every finger on a touch screen, in pixels like the pointer --
+  struct Touch {
+    int64_t id = 0;
+    Vec2 position;
+    bool began = false;  // went down this frame
+    bool ended = false;  // lifted this frame (it is gone next frame)
+  };
+  // The fingers down now, and those lifted this frame.
+  const std::vector<Touch>& touches() const { return touches_; }
+  void setTouch(int64_t id, bool down, Vec2 pos);
+  void moveTouch(int64_t id, Vec2 pos);
 
   // --- feeding -----------------------------------------------------------------
   void beginFrame();
@@ -115,6 +130,8 @@ class Input : public Service {
   std::map<std::string, float, std::less<>> overrides_;
   Vec2 pointer_;
   std::array<bool, kPointerButtons> pointerNow_{}, pointerDown_{}, pointerUp_{};
+  bool pointerFromTouch_ = false;
+  std::vector<Touch> touches_;
   std::vector<std::pair<KeyId, bool>> queued_;
   World* world_ = nullptr;
   int hookId_ = 0;

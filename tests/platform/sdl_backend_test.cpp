@@ -79,7 +79,7 @@ TEST_F(SdlBackendTest, ControllerButtonsAndSticks) {
   EXPECT_FLOAT_EQ(in.axisRaw("Vertical"), 1.0f);  // stick pushed up
 }
 
-TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {
+TEST_F(SdlBackendTest, MouseAndTheNewestFingerDriveThePointerAndEveryFingerIsATouch) {
   SDL_Event m{};
   m.type = SDL_MOUSEBUTTONDOWN;
   m.button.button = SDL_BUTTON_LEFT;
@@ -88,6 +88,7 @@ TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {
   push(m);
   backend->pumpEvents(&in);
   EXPECT_TRUE(in.pointerPressed(0));
+  EXPECT_FALSE(in.pointerFromTouch());
   Vec2i d = backend->drawableSize();
   int ww = 0, wh = 0;
   SDL_GetWindowSize(backend->sdlWindow(), &ww, &wh);
@@ -97,28 +98,50 @@ TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {
   backend->pumpEvents(&in);
   in.beginFrame();
 
+  // A thumb on the stick, then a second finger on a button: the second one
+  // now plays the pointer, so the button can be pressed while steering.
   SDL_Event f{};
   f.type = SDL_FINGERDOWN;
   f.tfinger.fingerId = 5;
   f.tfinger.x = 0.5f;
   f.tfinger.y = 0.25f;
   push(f);
-  f.tfinger.fingerId = 6;  // a second finger is not the pointer
-  f.tfinger.x = 0.9f;
-  push(f);
   backend->pumpEvents(&in);
   EXPECT_TRUE(in.pointerPressed(0));
+  EXPECT_TRUE(in.pointerFromTouch());
   EXPECT_FLOAT_EQ(in.pointerPosition().x, 0.5f * static_cast<float>(d.x));
   EXPECT_FLOAT_EQ(in.pointerPosition().y, 0.25f * static_cast<float>(d.y));
   in.beginFrame();
-  f.type = SDL_FINGERUP;
-  push(f);  // finger 6 lifts: still held
-  backend->pumpEvents(&in);
-  EXPECT_TRUE(in.pointerHeld(0));
-  f.tfinger.fingerId = 5;
+  f.tfinger.fingerId = 6;
+  f.tfinger.x = 0.9f;
   push(f);
   backend->pumpEvents(&in);
+  EXPECT_TRUE(in.pointerReleased(0)) << "the first finger let go of the pointer";
+  EXPECT_TRUE(in.pointerPressed(0));
+  EXPECT_FLOAT_EQ(in.pointerPosition().x, 0.9f * static_cast<float>(d.x));
+  ASSERT_EQ(in.touches().size(), 2u);
+  EXPECT_EQ(in.touches()[0].id, 5);
+  EXPECT_TRUE(in.touches()[1].began);
+  in.beginFrame();
+  f.type = SDL_FINGERUP;
+  push(f);  // the button's finger lifts: a click
+  backend->pumpEvents(&in);
   EXPECT_TRUE(in.pointerReleased(0));
+  in.beginFrame();
+  f.type = SDL_FINGERMOTION;
+  f.tfinger.fingerId = 5;
+  f.tfinger.x = 0.6f;
+  push(f);
+  backend->pumpEvents(&in);
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_FLOAT_EQ(in.touches()[0].position.x, 0.6f * static_cast<float>(d.x)) << "the thumb still steers";
+  EXPECT_FALSE(in.pointerHeld(0));
+  f.type = SDL_FINGERUP;
+  push(f);
+  backend->pumpEvents(&in);
+  EXPECT_TRUE(in.touches()[0].ended);
+  in.beginFrame();
+  EXPECT_TRUE(in.touches().empty());
 }
 
 TEST_F(SdlBackendTest, QuitEventAndDisplaySettings) {
