@@ -34,6 +34,8 @@ void UISelectable::applyVisuals() {
   }
 }
 
+void UISelectable::select() { UISelection::of(world()).setSelected(this); }
+
 void UISelectable::onActivate() {
   UISelection& sel = UISelection::of(world());
   // A selection left on a menu that has since closed counts as none.
@@ -92,6 +94,7 @@ KELTO_COMPONENT(UISelectable, Component) {
   t.field("selectOnActivate", &UISelectable::selectOnActivate);
   t.op("setInteractable", &UISelectable::setInteractable);
   t.op("submit", &UISelectable::submit);
+  t.op("select", &UISelectable::select);
 }
 
 KELTO_COMPONENT(UIButton, UISelectable) {

@@ -31,6 +31,14 @@ class UISelectable : public Component {
   void setInteractable(bool on) { interactable = on; }
   // What the confirm control does on this control; nothing unless interactable.
   virtual void submit() = 0;
+  // Makes this control the current selection (a panel that opens picks where
+  // the keys and the pad start).
+  void select();
+  // A left or right key while this control is selected: true when the control
+  // used it (a slider changes its value) instead of moving the selection.
+  virtual bool takeHorizontalKey(int /*direction*/) { return false; }
+  // The pointer went down on this control (window pixels, origin top left).
+  virtual void pointerPressed(Vec2 /*pointer*/) {}
 
   State visualState() const;
   // Writes the state colour to the target image's tint.

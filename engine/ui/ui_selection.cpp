@@ -152,7 +152,9 @@ void UISelection::handleEvent(const GuiEvent& e) {
       if (s && s->isInteractable()) {
         s->pressed_ = true;
         pressed_.reset(s);
+        pressedAt_ = e.pointer;
         setSelected(s);
+        s->pointerPressed(e.pointer);
       }
       break;
     }
@@ -162,8 +164,11 @@ void UISelection::handleEvent(const GuiEvent& e) {
       if (!down) break;
       down->pressed_ = false;
       down->applyVisuals();
-      // A click needs the release over the control that was pressed.
-      if (hitTest(e.pointer) == down && down->isInteractable()) down->submit();
+      // A click needs the release over the control that was pressed, or a
+      // pointer that stayed put: a menu that scrolls toward the control just
+      // pressed must not lose the click because the control moved away.
+      bool still = (e.pointer - pressedAt_).length() <= kTapSlop;
+      if ((still || hitTest(e.pointer) == down) && down->isInteractable()) down->submit();
       break;
     }
     default:
@@ -189,10 +194,16 @@ void UISelection::update() {
         if (in->pressed(k)) return true;
       return false;
     };
+    // A selected control may use left and right itself (a slider's value).
+    auto horizontal = [this](int direction) {
+      UISelectable* cur = selected();
+      if (cur && cur->isInteractable() && cur->takeHorizontalKey(direction)) return;
+      move({static_cast<float>(direction), 0});
+    };
     if (any(upKeys)) move({0, 1});
     else if (any(downKeys)) move({0, -1});
-    else if (any(leftKeys)) move({-1, 0});
-    else if (any(rightKeys)) move({1, 0});
+    else if (any(leftKeys)) horizontal(-1);
+    else if (any(rightKeys)) horizontal(1);
     if (any(submitKeys)) submit();
   }
   refreshVisuals();

@@ -61,6 +61,10 @@ class UISelection : public Service {
 
   UISelectable* hovered() const { return hovered_.get(); }
 
+  // How far (pixels) the pointer may move between press and release and still
+  // click the control it pressed, wherever that control has gone.
+  static constexpr float kTapSlop = 8.0f;
+
   // The keys that move and confirm, any of which counts. The d-pad buttons
   // are the ones the platform reports (10 up, 11 down, 12 left, 13 right; see
   // docs/INPUT_SCRIPTS.md), so a real pad's d-pad moves the selection.
@@ -80,6 +84,7 @@ class UISelection : public Service {
   Handle<UISelectable> selected_;
   Handle<UISelectable> hovered_;
   Handle<UISelectable> pressed_;
+  Vec2 pressedAt_;
   const GuiEvent* lastEvent_ = nullptr;
   uint64_t lastEventFrame_ = 0;
 };

@@ -217,6 +217,24 @@ TEST_F(Pointer, ReleasingElsewhereOrOnADisabledButtonDoesNotClick) {
   EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(Pointer, AControlThatMovesAwayUnderAStillPointerIsStillClicked) {
+  // A menu that scrolls toward the button just pressed: the button leaves
+  // the pointer before the release, which must still click it.
+  UIButton& b = button("B", {0, 0});
+  Vec2 p = pointerAt(b);
+  w.queueGuiEvent({GuiEventType::PointerDown, {}, p});
+  tw.step();
+  b.object().get<UIRect>()->anchoredPosition = {300, 0};
+  w.queueGuiEvent({GuiEventType::PointerUp, {}, p + Vec2{UISelection::kTapSlop, 0}});
+  tw.step();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
+  // A pointer dragged away and released over nothing clicks nothing.
+  w.queueGuiEvent({GuiEventType::PointerDown, {}, pointerAt(b)});
+  w.queueGuiEvent({GuiEventType::PointerUp, {}, pointerAt(b) + Vec2{0, 120}});
+  tw.step();
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(Pointer, HoverAndPressShowTheirColours) {
   UIButton& b = button("B", {0, 0});
   auto* img = b.object().get<UIImage>();

@@ -1,0 +1,106 @@
+#include "engine/ui/ui_modal_panel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_selection.h"
+
+namespace kelto {
+namespace {
+
+// The open panels of a world, in the order they opened.
+class OpenModalPanels : public Service {
+ public:
+  static OpenModalPanels& of(World& w) {
+    if (auto* s = w.service<OpenModalPanels>()) return *s;
+    return w.setService(std::make_unique<OpenModalPanels>());
+  }
+  void push(UIModalPanel* p) {
+    remove(p);
+    open_.emplace_back(p);
+  }
+  void remove(UIModalPanel* p) {
+    std::erase_if(open_, [p](const Handle<UIModalPanel>& h) { return !h || h.get() == p; });
+  }
+  // One cancel key press closes one panel, not the one under it as well.
+  bool takeCancel(uint64_t frame) {
+    if (frame == lastCancel_) return false;
+    lastCancel_ = frame;
+    return true;
+  }
+  UIModalPanel* top() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+      if (UIModalPanel* p = it->get(); p && p->isActiveAndEnabled()) return p;
+    return nullptr;
+  }
+
+ private:
+  std::vector<Handle<UIModalPanel>> open_;
+  uint64_t lastCancel_ = UINT64_MAX;
+};
+
+}  // namespace
+
+void UIModalPanel::close() { object().setActive(false); }
+
+void UIModalPanel::cancel() {
+  onCancel.invoke();
+  if (closeOnCancel) close();
+}
+
+bool UIModalPanel::isTopmost() const {
+  auto* open = world().service<OpenModalPanels>();
+  return open && open->top() == this;
+}
+
+void UIModalPanel::onActivate() {
+  openedFrame_ = world().clock().frameCount();
+  OpenModalPanels::of(world()).push(this);
+  blockedWas_.clear();
+  for (auto& g : blockedGroups)
+    if (UIGroup* group = g.get()) {
+      blockedWas_.emplace_back(g, group->interactable);
+      group->interactable = false;
+    }
+  UISelection& sel = UISelection::of(world());
+  returnTo_ = sel.selected();
+  if (UISelectable* first = firstSelected.get()) sel.setSelected(first);
+}
+
+void UIModalPanel::onDeactivate() {
+  if (auto* open = world().service<OpenModalPanels>()) open->remove(this);
+  // Given back in reverse, so a group blocked twice ends as it began.
+  for (auto it = blockedWas_.rbegin(); it != blockedWas_.rend(); ++it)
+    if (UIGroup* group = it->first.get()) group->interactable = it->second;
+  blockedWas_.clear();
+  if (UISelectable* back = returnTo_.get()) UISelection::of(world()).setSelected(back);
+  returnTo_ = nullptr;
+}
+
+void UIModalPanel::onUpdate() {
+  // The key that opened the panel is still down in its first frame.
+  if (world().clock().frameCount() == openedFrame_ || !isTopmost()) return;
+  const Input* in = world().service<Input>();
+  if (!in) return;
+  if (std::any_of(cancelKeys.begin(), cancelKeys.end(), [in](KeyId k) { return k != KeyId() && in->pressed(k); }) &&
+      OpenModalPanels::of(world()).takeCancel(world().clock().frameCount()))
+    cancel();
+}
+
+KELTO_COMPONENT(UIModalPanel, Component) {
+  t.field("blockedGroups", &UIModalPanel::blockedGroups);
+  t.field("firstSelected", &UIModalPanel::firstSelected);
+  t.field("cancelKeys", &UIModalPanel::cancelKeys);
+  t.field("onCancel", &UIModalPanel::onCancel);
+  t.field("closeOnCancel", &UIModalPanel::closeOnCancel);
+  t.op("close", &UIModalPanel::close);
+  t.op("cancel", &UIModalPanel::cancel);
+}
+
+}  // namespace kelto
