@@ -55,9 +55,27 @@ void KeltoEntityPlayer::onUpdate() {
   float len = sum.length();
   if (entity && len > 0) entity->movementDirection = sum / len;
 
-  bool runPressed = in && ((k && down(*in, k->runButton)) || (g && down(*in, g->runButton)));
-  if (runPressed) {
-    runLatch = !runLatch;
+  bool running = runLatch;
+  if (pads && pads->holdToRun) {
+    // Held: running starts as a run key goes down and ends as the last one
+    // holding it comes up (a tap within one frame ends at once). Only these
+    // changes count, so the on-screen stick's own writes of runLatch stand.
+    bool started = false, ended = false, stillHeld = false;
+    for (const controls* c : {k, g}) {
+      if (!in || !c || c->runButton == KeyId()) continue;
+      bool up = in->released(c->runButton);
+      started = started || (in->pressed(c->runButton) && !up);
+      ended = ended || up;
+      stillHeld = stillHeld || (in->held(c->runButton) && !up);
+    }
+    if (started) running = true;
+    else if (ended && !stillHeld) running = false;
+  } else {
+    bool runPressed = in && ((k && down(*in, k->runButton)) || (g && down(*in, g->runButton)));
+    if (runPressed) running = !runLatch;
+  }
+  if (running != runLatch) {
+    runLatch = running;
     if (AudioSource* s = source.get()) s->playOneShot(runLatch ? runEnable : runDisable);
   }
 

@@ -5,6 +5,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/register.h"
+#include "engine/store/preferences_store.h"
+#include "engine/store/stored_setting.h"
 #include "engine/ui/ui_selection.h"
 
 namespace kelto {
@@ -25,16 +27,39 @@ KeyId KeltoGamePadInputs::keyByName(const controls& set, std::string_view fieldN
   return *static_cast<const KeyId*>(f->inRecord(const_cast<controls*>(&set)));
 }
 
-bool KeltoGamePadInputs::pressedEither(std::string_view fieldName) const {
-  const Input* in = world().service<Input>();
-  if (!in) return false;
-  KeyId k = keyByName(keyboardInputs, fieldName);
-  if (k != KeyId() && in->pressed(k)) return true;
-  if (const controls* g = currentGamepad()) {
-    KeyId gk = keyByName(*g, fieldName);
-    if (gk != KeyId() && in->pressed(gk)) return true;
+namespace {
+
+template <class Test>
+bool eitherSet(const KeltoGamePadInputs& c, std::string_view fieldName, Test test) {
+  KeyId k = KeltoGamePadInputs::keyByName(c.keyboardInputs, fieldName);
+  if (k != KeyId() && test(k)) return true;
+  if (const KeltoGamePadInputs::controls* g = c.currentGamepad()) {
+    KeyId gk = KeltoGamePadInputs::keyByName(*g, fieldName);
+    if (gk != KeyId() && test(gk)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool KeltoGamePadInputs::pressedEither(std::string_view fieldName) const {
+  const Input* in = world().service<Input>();
+  return in && eitherSet(*this, fieldName, [in](KeyId k) { return in->pressed(k); });
+}
+
+bool KeltoGamePadInputs::heldEither(std::string_view fieldName) const {
+  const Input* in = world().service<Input>();
+  return in && eitherSet(*this, fieldName, [in](KeyId k) { return in->held(k); });
+}
+
+void KeltoGamePadInputs::chooseHoldToRun(World& world, bool hold) {
+  if (auto* store = world.service<PreferencesStore>()) writeStoredInt(*store, kHoldToRunKey, hold ? 1 : 0);
+  if (KeltoGamePadInputs* c = singleton.get()) c->holdToRun = hold;
+}
+
+bool KeltoGamePadInputs::storedHoldToRun(World& world) {
+  const auto* store = world.service<PreferencesStore>();
+  return store && readStoredInt(*store, kHoldToRunKey, 0, world.log(), "play setting", {0, 1}) != 0;
 }
 
 void KeltoGamePadInputs::onLoad() { applyPlayerControls(); }
@@ -50,7 +75,11 @@ void KeltoGamePadInputs::applyPlayerControls() {
   KeltoPlayerControls::apply(world(), keyboardInputs, gamepads);
 }
 
-void KeltoGamePadInputs::onStart() { singleton = this; }
+void KeltoGamePadInputs::onStart() {
+  singleton = this;
+  if (auto* store = world().service<PreferencesStore>(); store && store->hasKey(kHoldToRunKey))
+    holdToRun = storedHoldToRun(world());
+}
 
 void KeltoGamePadInputs::onUpdate() {
   const Input* in = world().service<Input>();
@@ -86,6 +115,7 @@ KELTO_COMPONENT(KeltoGamePadInputs, Script) {
   t.field("keyboardInputs", &KeltoGamePadInputs::keyboardInputs);
   t.field("gamepads", &KeltoGamePadInputs::gamepads);
   t.field("gamePadIndex", &KeltoGamePadInputs::gamePadIndex);
+  t.field("holdToRun", &KeltoGamePadInputs::holdToRun);
 }
 
 KELTO_COMPONENT(KeltoGamepadButton, Script) { t.op("forceSubmit", &KeltoGamepadButton::forceSubmit); }

@@ -4,6 +4,7 @@
 #include "actors/player_animator_switch.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/store/preferences_store.h"
 #include "game/kelto_mission_objective.h"
 #include "presentation/kelto_sprite_animator.h"
 #include "tests/actors/actor_fixture.h"
@@ -163,6 +164,57 @@ TEST_F(PlayerTest, RunPressedOnKeyboardAndGamepadTogglesOnceWithOneSound) {
   tap({Key::JoystickButton1});
   lv.step();
   EXPECT_FALSE(player->runLatch);
+}
+
+TEST_F(PlayerTest, HoldToRunRunsWhileEitherSetHoldsTheKey) {
+  pads->holdToRun = true;
+  lv.input->setAxisOverride("Horizontal", 1.0f);
+  hold({Key::LeftShift});
+  lv.step();
+  EXPECT_TRUE(player->runLatch);
+  EXPECT_FLOAT_EQ(entity->movementSpeed, 6);
+  EXPECT_EQ(source->oneShotsPlaying(), 1u);
+  lv.step(30);
+  EXPECT_TRUE(player->runLatch) << "held: no second press needed";
+  // The pad's run button joins; the keyboard lets go: still running.
+  hold({Key::JoystickButton0});
+  lv.step();
+  hold({Key::LeftShift}, false);
+  lv.step();
+  EXPECT_TRUE(player->runLatch);
+  hold({Key::JoystickButton0}, false);
+  lv.step();
+  EXPECT_FALSE(player->runLatch);
+  EXPECT_FLOAT_EQ(entity->movementSpeed, 3);
+  EXPECT_EQ(source->oneShotsPlaying(), 2u) << "one sound on, one off";
+  // A tap is a moment of running, not a toggle.
+  tap({Key::LeftShift});
+  lv.step();
+  lv.step();
+  EXPECT_FALSE(player->runLatch);
+}
+
+TEST_F(PlayerTest, HoldToRunLeavesTheOnScreenStickRunLatchAlone) {
+  // The phone's stick writes runLatch every frame; holding changes it only at
+  // the key's own presses and releases.
+  pads->holdToRun = true;
+  player->runLatch = true;
+  lv.step(3);
+  EXPECT_TRUE(player->runLatch);
+}
+
+TEST_F(PlayerTest, TheStoredRunModeReplacesTheScenesBeforeTheFirstFrame) {
+  auto& store = lv.world().setService(std::make_unique<PreferencesStore>("", lv.world().log()));
+  KeltoGamePadInputs::chooseHoldToRun(lv.world(), true);
+  EXPECT_TRUE(pads->holdToRun) << "the recorded control sets take the choice at once";
+  EXPECT_EQ(store.getStringOr(KeltoGamePadInputs::kHoldToRunKey), "1");
+  SceneObject& next = lv.world().createObject("Next level's controls");
+  auto* later = next.add<KeltoGamePadInputs>();
+  lv.step();
+  EXPECT_TRUE(later->holdToRun);
+  store.setString(KeltoGamePadInputs::kHoldToRunKey, "maybe");
+  EXPECT_FALSE(KeltoGamePadInputs::storedHoldToRun(lv.world()));
+  EXPECT_TRUE(lv.log().contains(LogLevel::Warning, "play setting kelto.play.holdToRun has the unreadable value 'maybe'; using 0"));
 }
 
 TEST_F(PlayerTest, MovingStraightUpOrDownKeepsTheFlip) {
