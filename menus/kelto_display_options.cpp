@@ -1,0 +1,15 @@
+#include "menus/kelto_display_options.h"
+
+#include "engine/core/world.h"
+#include "engine/platform/display.h"
+#include "engine/reflect/register.h"
+
+namespace kelto {
+
+void KeltoDisplayOptions::resetToDefaults() {
+  if (Display* d = world().service<Display>()) d->restoreDefaults();
+}
+
+KELTO_COMPONENT(KeltoDisplayOptions, Script) { t.op("resetToDefaults", &KeltoDisplayOptions::resetToDefaults); }
+
+}  // namespace kelto

@@ -1,0 +1,86 @@
+#include "menus/kelto_options_screen.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/register.h"
+#include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_selection.h"
+
+namespace kelto {
+
+void KeltoOptionsScreen::showPage(int32_t index) {
+  int32_t n = static_cast<int32_t>(pages.size());
+  if (n == 0) return;
+  currentPage = ((index % n) + n) % n;
+  for (int32_t i = 0; i < n; ++i) {
+    KeltoOptionsPage* p = pages[static_cast<size_t>(i)].get();
+    if (!p) continue;
+    bool shown = i == currentPage;
+    if (p->object().activeSelf() != shown) p->object().setActive(shown);
+    if (SceneObject* m = p->tabMarker.get(); m && m->activeSelf() != shown) m->setActive(shown);
+  }
+}
+
+void KeltoOptionsScreen::turnPage(int32_t by) {
+  showPage(currentPage + by);
+  if (pages.empty()) return;
+  KeltoOptionsPage* p = pages[static_cast<size_t>(currentPage)].get();
+  if (UISelectable* first = p ? p->firstControl.get() : nullptr) UISelection::of(world()).setSelected(first);
+}
+
+void KeltoOptionsScreen::nextPage() { turnPage(1); }
+void KeltoOptionsScreen::previousPage() { turnPage(-1); }
+
+void KeltoOptionsScreen::askReset() {
+  if (SceneObject* w = resetWarning.get()) w->setActive(true);
+}
+
+void KeltoOptionsScreen::resetToDefaults() {
+  onReset.invoke();
+  if (SceneObject* w = resetWarning.get()) w->setActive(false);
+  if (pages.empty()) return;
+  if (KeltoOptionsPage* p = pages[static_cast<size_t>(currentPage)].get()) {
+    p->object().setActive(false);
+    p->object().setActive(true);
+  }
+}
+
+// Opens on the page it was left at, with its first row selected.
+void KeltoOptionsScreen::onActivate() { turnPage(0); }
+
+void KeltoOptionsScreen::onUpdate() {
+  // The confirmation has the keys while it is up.
+  if (SceneObject* w = resetWarning.get(); w && w->activeInHierarchy()) return;
+  const Input* in = world().service<Input>();
+  if (!in) return;
+  auto any = [in](const std::vector<KeyId>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [in](KeyId k) { return k != KeyId() && in->pressed(k); });
+  };
+  if (any(nextPageKeys)) nextPage();
+  else if (any(previousPageKeys)) previousPage();
+}
+
+KELTO_COMPONENT(KeltoOptionsPage, Script) {
+  t.field("tabMarker", &KeltoOptionsPage::tabMarker);
+  t.field("firstControl", &KeltoOptionsPage::firstControl);
+}
+
+KELTO_COMPONENT(KeltoOptionsScreen, Script) {
+  using S = KeltoOptionsScreen;
+  t.field("pages", &S::pages);
+  t.field("currentPage", &S::currentPage);
+  t.field("nextPageKeys", &S::nextPageKeys);
+  t.field("previousPageKeys", &S::previousPageKeys);
+  t.field("onReset", &S::onReset);
+  t.field("resetWarning", &S::resetWarning);
+  t.op("showPage", &S::showPage);
+  t.op("nextPage", &S::nextPage);
+  t.op("previousPage", &S::previousPage);
+  t.op("askReset", &S::askReset);
+  t.op("resetToDefaults", &S::resetToDefaults);
+}
+
+}  // namespace kelto

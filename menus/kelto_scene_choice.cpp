@@ -1,0 +1,35 @@
+#include "menus/kelto_scene_choice.h"
+
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+#include "engine/scene/scene_manager.h"
+#include "menus/kelto_scene_transition.h"
+
+namespace kelto {
+
+std::string KeltoSceneChoice::chosenScene() const {
+  const auto* manager = world().service<SceneManager>();
+  if (!manager) return {};
+  for (const std::string& s : scenes)
+    if (manager->canLoad(s)) return s;
+  return {};
+}
+
+void KeltoSceneChoice::go() {
+  KeltoSceneTransition* t = transition.get();
+  if (!t) {
+    world().log().warning("KeltoSceneChoice: no scene transition is bound; staying here");
+    return;
+  }
+  std::string s = chosenScene();
+  if (s.empty() && !scenes.empty()) s = scenes.back();
+  t->changeScene(s);
+}
+
+KELTO_COMPONENT(KeltoSceneChoice, Script) {
+  t.field("transition", &KeltoSceneChoice::transition);
+  t.field("scenes", &KeltoSceneChoice::scenes);
+  t.op("go", &KeltoSceneChoice::go);
+}
+
+}  // namespace kelto
