@@ -22,10 +22,10 @@ SceneObject& objectAt(World& w, const std::string& path) {
   return n->object();
 }
 
-LevelRun::LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir) {
+LevelRun::LevelRun(const std::string& scene, const std::string& script, const LevelRunSetup& setup) {
   backend_ = makeHeadlessBackend();
   ads_ = &recordAdverts();
-  if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, prefsDir, backend_.get()})) return;
+  if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, setup.prefsDir, backend_.get(), setup.platform})) return;
   auto& input = *world().service<Input>();
   if (!script.empty()) {
     std::vector<std::string> axes;

@@ -19,13 +19,22 @@ namespace kelto::test {
 // throws when there is none, so a renamed object fails the test clearly.
 SceneObject& objectAt(World& w, const std::string& path);
 
+// How a run is set up beyond its scene and script: a preferences folder that
+// outlives it (empty: in memory) and the platform it reports (`--platform`).
+struct LevelRunSetup {
+  std::string prefsDir;
+  std::optional<PlatformFamily> platform;
+};
+
 class LevelRun {
  public:
   static constexpr float kDt = 1.0f / 60.0f;
 
   // Loads `scene` and the input script assets/Input/<script> (none when empty).
   // The preferences store lives in `prefsDir` (in memory when empty).
-  LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir = "");
+  LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir)
+      : LevelRun(scene, script, LevelRunSetup{prefsDir, {}}) {}
+  LevelRun(const std::string& scene, const std::string& script, const LevelRunSetup& setup = {});
   ~LevelRun();
 
   World& world() { return tw_.world(); }

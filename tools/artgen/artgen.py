@@ -294,6 +294,53 @@ def checkmark(size=32):
     return c
 
 
+def ring(size, fill, border, width):
+    """A disc with a rim: the base of the on-screen stick."""
+    c = Canvas(size, size)
+    m = size / 2
+    c.disc(m, m, m - 1, border)
+    c.disc(m, m, m - 1 - width, fill)
+    return c
+
+
+def knob(size, fill, rim):
+    """The stick's handle: a shaded disc."""
+    c = Canvas(size, size)
+    m = size / 2
+    c.disc(m, m, m - 1, rim)
+    c.disc(m, m, m - 4, fill)
+    c.disc(m - size * 0.12, m - size * 0.12, size * 0.16, shade(fill[:3], 1.25) + (fill[3],))
+    return c
+
+
+def hand_icon(size=64):
+    """The interact button's picture: an open hand."""
+    c = Canvas(size, size)
+    s = size / 64
+    white = (245, 245, 250)
+    c.rect(20 * s, 30 * s, 46 * s, 52 * s, white)
+    c.disc(33 * s, 52 * s, 13 * s, white)
+    for i, (x, top) in enumerate([(22, 14), (29, 10), (36, 11), (43, 16)]):
+        c.rect((x - 2.5) * s, top * s, (x + 2.5) * s, 34 * s, white)
+        c.disc(x * s, top * s, 2.5 * s, white)
+    c.line(18 * s, 40 * s, 10 * s, 28 * s, white, 6 * s)
+    c.outline(OUTLINE)
+    return c
+
+
+def tablet_icon(size=64):
+    """The tablet button's picture: a small screen with lines of text."""
+    c = Canvas(size, size)
+    s = size / 64
+    c.rect(14 * s, 8 * s, 50 * s, 56 * s, (235, 238, 245))
+    c.rect(18 * s, 13 * s, 46 * s, 47 * s, (40, 90, 110))
+    for i in range(4):
+        c.rect(21 * s, (17 + i * 7) * s, (43 - (i % 2) * 8) * s, (19 + i * 7) * s, (150, 240, 230))
+    c.disc(32 * s, 51.5 * s, 2 * s, (40, 90, 110))
+    c.outline(OUTLINE)
+    return c
+
+
 def compass_needle(w=16, h=48):
     c = Canvas(w, h)
     m = w / 2
@@ -580,6 +627,11 @@ def main():
     save(rounded_panel(64, 64, (30, 34, 52, 230), (210, 214, 230, 255), radius=8, shine=False), 'UI/panel', ppu=64)
     save(rounded_panel(96, 32, (58, 132, 214, 255), (20, 30, 60, 255), radius=6), 'UI/button', ppu=32)
     save(checkmark(), 'UI/checkmark')
+    save(rounded_panel(96, 32, (236, 238, 244, 255), (20, 30, 60, 255), radius=6), 'UI/button_plain', ppu=32)
+    save(ring(128, (255, 255, 255, 60), (255, 255, 255, 170), 5), 'UI/stick_base', ppu=128)
+    save(knob(64, (225, 230, 240, 230), (40, 50, 80, 230)), 'UI/stick_handle', ppu=64)
+    save(hand_icon(), 'UI/icon_interact', ppu=64)
+    save(tablet_icon(), 'UI/icon_tablet', ppu=64)
     save(compass_needle(), 'UI/compass_needle', ppu=32)
     save(compass_arrow(), 'UI/compass_arrow', ppu=32)
     save(attention_mark('!', (255, 214, 64), (200, 40, 30), (120, 16, 10)), 'UI/mark_spotted', (0.5, 0.0), ppu=32)

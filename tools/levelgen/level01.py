@@ -603,6 +603,7 @@ objects:""")
     - type: AudioSource
       loop: true
       volume: 0.6
+      bus: 1
     - type: KeltoStageMusic
       source: Music
       safeMusic: Audio/Music/calm
