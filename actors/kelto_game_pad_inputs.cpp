@@ -115,7 +115,7 @@ KELTO_COMPONENT(KeltoGamePadInputs, Script) {
   t.field("keyboardInputs", &KeltoGamePadInputs::keyboardInputs);
   t.field("gamepads", &KeltoGamePadInputs::gamepads);
   t.field("gamePadIndex", &KeltoGamePadInputs::gamePadIndex);
-  t.field("holdToRun", &KeltoGamePadInputs::holdToRun);
+  t.field("holdToRun", &KeltoGamePadInputs::holdToRun, "run while the run key is held instead of toggling; the stored choice wins");
 }
 
 KELTO_COMPONENT(KeltoGamepadButton, Script) { t.op("forceSubmit", &KeltoGamepadButton::forceSubmit); }

@@ -10,6 +10,6 @@ void KeltoDisplayOptions::resetToDefaults() {
   if (Display* d = world().service<Display>()) d->restoreDefaults();
 }
 
-KELTO_COMPONENT(KeltoDisplayOptions, Script) { t.op("resetToDefaults", &KeltoDisplayOptions::resetToDefaults); }
+KELTO_COMPONENT(KeltoDisplayOptions, Script) { t.op("resetToDefaults", &KeltoDisplayOptions::resetToDefaults, "windowed, vertical sync, no frame-rate target"); }
 
 }  // namespace kelto

@@ -15,6 +15,6 @@ void KeltoFocusPause::onUpdate() {
   if (lost && p->pauseOnFocusLoss() && KeltoGameManager::isGoing()) onFocusLost.invoke();
 }
 
-KELTO_COMPONENT(KeltoFocusPause, Script) { t.field("onFocusLost", &KeltoFocusPause::onFocusLost); }
+KELTO_COMPONENT(KeltoFocusPause, Script) { t.field("onFocusLost", &KeltoFocusPause::onFocusLost, "invoked when play loses the focus and the player asked to pause then"); }
 
 }  // namespace kelto

@@ -114,18 +114,18 @@ void KeltoMainMenu::startNewGame(bool doItNow) {
 
 KELTO_COMPONENT(KeltoMainMenu, Script) {
   using M = KeltoMainMenu;
-  t.field("mainButtons", &M::mainButtons);
-  t.field("continueButton", &M::continueButton);
-  t.field("onNewGameStart", &M::onNewGameStart);
-  t.field("newGameWarning", &M::newGameWarning);
-  t.field("movementRange", &M::movementRange);
-  t.field("camera", &M::camera);
-  t.field("buttons", &M::buttons);
-  t.field("selectedButton", &M::selectedButton);
-  t.field("m_platformMode", &M::m_platformMode);
-  t.field("fakePimsel", &M::fakePimsel);
-  t.field("pimselMoving", &M::pimselMoving);
-  t.op("startNewGame", &M::startNewGame);
+  t.field("mainButtons", &M::mainButtons, "the menu buttons' group, made interactable before the first frame");
+  t.field("continueButton", &M::continueButton, "kept for the scene data");
+  t.field("onNewGameStart", &M::onNewGameStart, "invoked when a new game really starts (where it begins)");
+  t.field("newGameWarning", &M::newGameWarning, "the question shown before progress would be erased");
+  t.field("movementRange", &M::movementRange, "x: the camera stays within -x..x");
+  t.field("camera", &M::camera, "the menu camera; unset, nothing moves");
+  t.field("buttons", &M::buttons, "the buttons the backdrop follows, in order");
+  t.field("selectedButton", &M::selectedButton, "index of the followed button; the selection sets it");
+  t.field("m_platformMode", &M::m_platformMode, "0 PC, 1 Mobile, 2 Console, 3 Other; decided before the first frame");
+  t.field("fakePimsel", &M::fakePimsel, "the figure's standing picture");
+  t.field("pimselMoving", &M::pimselMoving, "the figure's walking pose, shown while it moves");
+  t.op("startNewGame", &M::startNewGame, "false asks first when progress exists; true starts at once");
 }
 
 }  // namespace kelto

@@ -64,23 +64,23 @@ void KeltoOptionsScreen::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoOptionsPage, Script) {
-  t.field("tabMarker", &KeltoOptionsPage::tabMarker);
-  t.field("firstControl", &KeltoOptionsPage::firstControl);
+  t.field("tabMarker", &KeltoOptionsPage::tabMarker, "shown while this page is on show");
+  t.field("firstControl", &KeltoOptionsPage::firstControl, "selected when the page keys bring the page up");
 }
 
 KELTO_COMPONENT(KeltoOptionsScreen, Script) {
   using S = KeltoOptionsScreen;
-  t.field("pages", &S::pages);
-  t.field("currentPage", &S::currentPage);
-  t.field("nextPageKeys", &S::nextPageKeys);
-  t.field("previousPageKeys", &S::previousPageKeys);
-  t.field("onReset", &S::onReset);
-  t.field("resetWarning", &S::resetWarning);
-  t.op("showPage", &S::showPage);
-  t.op("nextPage", &S::nextPage);
-  t.op("previousPage", &S::previousPage);
-  t.op("askReset", &S::askReset);
-  t.op("resetToDefaults", &S::resetToDefaults);
+  t.field("pages", &S::pages, "the pages, in tab order");
+  t.field("currentPage", &S::currentPage, "the page on show");
+  t.field("nextPageKeys", &S::nextPageKeys, "keys that show the next page");
+  t.field("previousPageKeys", &S::previousPageKeys, "keys that show the previous page");
+  t.field("onReset", &S::onReset, "every page's return to its defaults");
+  t.field("resetWarning", &S::resetWarning, "the question asked before a reset");
+  t.op("showPage", &S::showPage, "shows the page of that index");
+  t.op("nextPage", &S::nextPage, "shows the next page");
+  t.op("previousPage", &S::previousPage, "shows the previous page");
+  t.op("askReset", &S::askReset, "shows the reset question");
+  t.op("resetToDefaults", &S::resetToDefaults, "runs onReset and shows the page afresh");
 }
 
 }  // namespace kelto

@@ -42,12 +42,12 @@ void KeltoPlayOptions::onActivate() {
 
 KELTO_COMPONENT(KeltoPlayOptions, Script) {
   using P = KeltoPlayOptions;
-  t.field("runModeText", &P::runModeText);
-  t.field("pauseInBackground", &P::pauseInBackground);
-  t.op("setHoldToRun", &P::setHoldToRun);
-  t.op("toggleRunMode", &P::toggleRunMode);
-  t.op("setPauseOnFocusLoss", &P::setPauseOnFocusLoss);
-  t.op("resetToDefaults", &P::resetToDefaults);
+  t.field("runModeText", &P::runModeText, "shows toggle or hold (ui-options-run entries 1 and 2)");
+  t.field("pauseInBackground", &P::pauseInBackground, "toggle of pausing while unfocused");
+  t.op("setHoldToRun", &P::setHoldToRun, "hold (true) or toggle to run, for every level");
+  t.op("toggleRunMode", &P::toggleRunMode, "switches between toggle and hold");
+  t.op("setPauseOnFocusLoss", &P::setPauseOnFocusLoss, "pause while another window has the focus");
+  t.op("resetToDefaults", &P::resetToDefaults, "toggle to run, no pausing in the background");
 }
 
 }  // namespace kelto

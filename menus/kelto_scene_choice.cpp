@@ -27,9 +27,9 @@ void KeltoSceneChoice::go() {
 }
 
 KELTO_COMPONENT(KeltoSceneChoice, Script) {
-  t.field("transition", &KeltoSceneChoice::transition);
-  t.field("scenes", &KeltoSceneChoice::scenes);
-  t.op("go", &KeltoSceneChoice::go);
+  t.field("transition", &KeltoSceneChoice::transition, "the transition that changes the scene");
+  t.field("scenes", &KeltoSceneChoice::scenes, "scene names in order of preference").means(meaning::kSceneName);
+  t.op("go", &KeltoSceneChoice::go, "changes to the first of scenes the build has");
 }
 
 }  // namespace kelto

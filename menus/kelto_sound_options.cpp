@@ -46,18 +46,18 @@ void KeltoSoundOptions::onActivate() {
 
 KELTO_COMPONENT(KeltoSoundOptions, Script) {
   using S = KeltoSoundOptions;
-  t.field("musicVolume", &S::musicVolume);
-  t.field("effectsVolume", &S::effectsVolume);
-  t.field("voiceVolume", &S::voiceVolume);
-  t.field("muteInBackground", &S::muteInBackground);
-  t.field("m_source", &S::m_source);
-  t.field("effectsSample", &S::effectsSample);
-  t.field("voiceSample", &S::voiceSample);
-  t.op("setMusicVolume", &S::setMusicVolume);
-  t.op("setEffectsVolume", &S::setEffectsVolume);
-  t.op("setVoiceVolume", &S::setVoiceVolume);
-  t.op("setMuteOnFocusLoss", &S::setMuteOnFocusLoss);
-  t.op("resetToDefaults", &S::resetToDefaults);
+  t.field("musicVolume", &S::musicVolume, "slider of the music volume");
+  t.field("effectsVolume", &S::effectsVolume, "slider of the effects volume");
+  t.field("voiceVolume", &S::voiceVolume, "slider of the voice volume");
+  t.field("muteInBackground", &S::muteInBackground, "toggle of muting while unfocused");
+  t.field("m_source", &S::m_source, "plays the samples");
+  t.field("effectsSample", &S::effectsSample, "played after an effects change");
+  t.field("voiceSample", &S::voiceSample, "played after a voice change");
+  t.op("setMusicVolume", &S::setMusicVolume, "0 to 100, heard at once and stored");
+  t.op("setEffectsVolume", &S::setEffectsVolume, "0 to 100, heard at once and stored");
+  t.op("setVoiceVolume", &S::setVoiceVolume, "0 to 100, heard at once and stored");
+  t.op("setMuteOnFocusLoss", &S::setMuteOnFocusLoss, "mute while another window has the focus");
+  t.op("resetToDefaults", &S::resetToDefaults, "full volumes, muting in the background");
 }
 
 }  // namespace kelto

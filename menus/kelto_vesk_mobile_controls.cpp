@@ -64,16 +64,16 @@ void KeltoAreWeOnMobile::onActivate() {
 
 KELTO_COMPONENT(KeltoVeskMobileControls, Script) {
   using M = KeltoVeskMobileControls;
-  t.field("cg", &M::cg);
-  t.field("virtualJoystick", &M::virtualJoystick);
-  t.field("interactButton", &M::interactButton);
-  t.field("tabletButton", &M::tabletButton);
-  t.op("interactionEvent", &M::interactionEvent);
+  t.field("cg", &M::cg, "the controls' panel, faded and switched here");
+  t.field("virtualJoystick", &M::virtualJoystick, "the on-screen stick");
+  t.field("interactButton", &M::interactButton, "works only while something is in reach");
+  t.field("tabletButton", &M::tabletButton, "shown while the tablet can open");
+  t.op("interactionEvent", &M::interactionEvent, "the player interacts with what is in reach");
 }
 
 KELTO_COMPONENT(KeltoAreWeOnMobile, Script) {
-  t.field("isMobile", &KeltoAreWeOnMobile::isMobile);
-  t.field("isNotMobile", &KeltoAreWeOnMobile::isNotMobile);
+  t.field("isMobile", &KeltoAreWeOnMobile::isMobile, "invoked on activation on a phone");
+  t.field("isNotMobile", &KeltoAreWeOnMobile::isNotMobile, "invoked on activation everywhere else");
 }
 
 }  // namespace kelto

@@ -14,7 +14,7 @@ KELTO_COMPONENT(AudioSource, Component) {
   t.field("volume", &AudioSource::volume);
   t.field("mute", &AudioSource::mute);
   t.field("playOnActivate", &AudioSource::playOnActivate);
-  t.field("bus", &AudioSource::bus);
+  t.field("bus", &AudioSource::bus, "which of the player's volumes it follows: 0 effects, 1 music, 2 voice");
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);
   t.op("setMute", &AudioSource::setMute);

@@ -102,10 +102,10 @@ void UIJoystick::onDeactivate() {
 }
 
 KELTO_COMPONENT(UIJoystick, Component) {
-  t.field("handle", &UIJoystick::handle);
-  t.field("handleRange", &UIJoystick::handleRange);
-  t.field("deadZone", &UIJoystick::deadZone);
-  t.op("release", &UIJoystick::release);
+  t.field("handle", &UIJoystick::handle, "the knob that follows the finger");
+  t.field("handleRange", &UIJoystick::handleRange, "the knob's travel for full tilt, canvas units");
+  t.field("deadZone", &UIJoystick::deadZone, "tilts below this share of the range read as none");
+  t.op("release", &UIJoystick::release, "lets go of the finger and re-centres");
 }
 
 }  // namespace kelto

@@ -94,13 +94,13 @@ void UIModalPanel::onUpdate() {
 }
 
 KELTO_COMPONENT(UIModalPanel, Component) {
-  t.field("blockedGroups", &UIModalPanel::blockedGroups);
-  t.field("firstSelected", &UIModalPanel::firstSelected);
-  t.field("cancelKeys", &UIModalPanel::cancelKeys);
-  t.field("onCancel", &UIModalPanel::onCancel);
-  t.field("closeOnCancel", &UIModalPanel::closeOnCancel);
-  t.op("close", &UIModalPanel::close);
-  t.op("cancel", &UIModalPanel::cancel);
+  t.field("blockedGroups", &UIModalPanel::blockedGroups, "groups behind the panel, switched off while it is open");
+  t.field("firstSelected", &UIModalPanel::firstSelected, "selected when the panel opens (the safe answer of a question)");
+  t.field("cancelKeys", &UIModalPanel::cancelKeys, "keys that cancel the panel opened last");
+  t.field("onCancel", &UIModalPanel::onCancel, "invoked by a cancel key, before the panel closes");
+  t.field("closeOnCancel", &UIModalPanel::closeOnCancel, "whether a cancel key also closes the panel");
+  t.op("close", &UIModalPanel::close, "closes the panel and gives the selection back");
+  t.op("cancel", &UIModalPanel::cancel, "what a cancel key does: onCancel, then close");
 }
 
 }  // namespace kelto

@@ -94,7 +94,7 @@ KELTO_COMPONENT(UISelectable, Component) {
   t.field("selectOnActivate", &UISelectable::selectOnActivate);
   t.op("setInteractable", &UISelectable::setInteractable);
   t.op("submit", &UISelectable::submit);
-  t.op("select", &UISelectable::select);
+  t.op("select", &UISelectable::select, "makes this control the current selection");
 }
 
 KELTO_COMPONENT(UIButton, UISelectable) {

@@ -71,16 +71,16 @@ void UISlider::refresh() {
 }
 
 KELTO_COMPONENT(UISlider, UISelectable) {
-  t.field("minValue", &UISlider::minValue);
-  t.field("maxValue", &UISlider::maxValue);
-  t.field("value", &UISlider::value);
-  t.field("step", &UISlider::step);
-  t.field("track", &UISlider::track);
-  t.field("fill", &UISlider::fill);
-  t.field("valueText", &UISlider::valueText);
-  t.field("onValueChanged", &UISlider::onValueChanged);
-  t.op("setValue", &UISlider::setValue);
-  t.op("setValueWithoutNotify", &UISlider::setValueWithoutNotify);
+  t.field("minValue", &UISlider::minValue, "the lowest value");
+  t.field("maxValue", &UISlider::maxValue, "the highest value");
+  t.field("value", &UISlider::value, "the value now");
+  t.field("step", &UISlider::step, "how far one left or right press moves the value");
+  t.field("track", &UISlider::track, "where a press sets the value (the slider itself when unset)");
+  t.field("fill", &UISlider::fill, "image filled to the value's place");
+  t.field("valueText", &UISlider::valueText, "text showing the value");
+  t.field("onValueChanged", &UISlider::onValueChanged, "told each new value (arg: pass)");
+  t.op("setValue", &UISlider::setValue, "sets the value and tells onValueChanged");
+  t.op("setValueWithoutNotify", &UISlider::setValueWithoutNotify, "sets the value quietly");
 }
 
 }  // namespace kelto

@@ -42,6 +42,6 @@ void UIWorldAnchor::onLateUpdate() {
   rect->anchoredPosition = (p - anchor) / scale;
 }
 
-KELTO_COMPONENT(UIWorldAnchor, Component) { t.field("worldOffset", &UIWorldAnchor::worldOffset); }
+KELTO_COMPONENT(UIWorldAnchor, Component) { t.field("worldOffset", &UIWorldAnchor::worldOffset, "added to the node's world position, world units"); }
 
 }  // namespace kelto
