@@ -52,8 +52,10 @@ void KeltoOptionsScreen::resetToDefaults() {
 void KeltoOptionsScreen::onActivate() { turnPage(0); }
 
 void KeltoOptionsScreen::onUpdate() {
-  // The confirmation has the keys while it is up.
+  // The confirmation has the keys while it is up, and a control waiting for
+  // its new key (the Controls page) takes whatever key comes.
   if (SceneObject* w = resetWarning.get(); w && w->activeInHierarchy()) return;
+  if (!UISelection::of(world()).keyNavigation) return;
   const Input* in = world().service<Input>();
   if (!in) return;
   auto any = [in](const std::vector<KeyId>& keys) {

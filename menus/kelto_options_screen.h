@@ -1,7 +1,8 @@
 // The options screen: pages of settings (display, sound, play, and any page a
 // scene adds), one shown at a time and chosen with its tab, the page keys
 // (Q and E, the pad's shoulders) or the mouse; and a reset of every page to
-// its defaults after a confirmation.
+// its defaults after a confirmation. The page keys rest while a control waits
+// for a new key (key navigation off).
 //
 // A page is an object with a KeltoOptionsPage under the screen, listed in
 // `pages`, with a tab button whose onClick calls showPage with its index.

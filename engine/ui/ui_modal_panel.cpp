@@ -84,8 +84,10 @@ void UIModalPanel::onDeactivate() {
 }
 
 void UIModalPanel::onUpdate() {
-  // The key that opened the panel is still down in its first frame.
+  // The key that opened the panel is still down in its first frame; and while
+  // key navigation is off a control is waiting for a key of its own.
   if (world().clock().frameCount() == openedFrame_ || !isTopmost()) return;
+  if (!UISelection::of(world()).keyNavigation) return;
   const Input* in = world().service<Input>();
   if (!in) return;
   if (std::any_of(cancelKeys.begin(), cancelKeys.end(), [in](KeyId k) { return k != KeyId() && in->pressed(k); }) &&

@@ -3,7 +3,8 @@
 // stop reacting, the selection starts on its first control, the cancel keys
 // (Escape, pad B) run onCancel and close it, and closing hands the selection
 // back to the control that had it. Of several open panels only the one opened
-// last hears the cancel keys.
+// last hears the cancel keys, and none does while key navigation is off (a
+// control waits for a key to take).
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-// A player rebinds "Move left" on the title's Controls page, quits, and in the
+// A player rebinds "Move left" on the options screen's Controls page, quits, and in the
 // next run walks left with the new key: two whole runs of the game in this
 // process, sharing one preferences folder, each ending with a dump of its
 // objects.
@@ -77,7 +77,7 @@ TEST_F(RebindRun, MoveLeftRebindOnTheControlsPageWalksLeftInTheNextRun) {
 
   // The page shows the new key by name while it is up.
   JsonValue page = play("Boot", "controls_move_left.txt", 100);
-  const JsonValue* value = object(page, "Canvas/ControlsScreen/Panel/ControlsPage/Rows/moveLeft/Key/Value");
+  const JsonValue* value = object(page, "Canvas/OptionsScreen/Panel/Controls/ControlsPage/Rows/moveLeft/Key/Value");
   ASSERT_NE(value, nullptr);
   EXPECT_EQ((*value)["components"]["UIText"]["text"].asString(), "J");
 

@@ -93,7 +93,7 @@ TEST_F(TitleTest, WithoutProgressThereIsNoContinueAndNewGameStartsAtOnce) {
   ASSERT_TRUE(run->stepUntil([&] {
     asked = asked || (warning && warning->activeSelf());
     w().service<SceneManager>()->waitForBackgroundWork();
-    return scene() == "Level01";
+    return scene() == "Briefing";
   }, 300));
   EXPECT_FALSE(asked) << "nothing to lose, so nothing to ask";
 }
@@ -124,8 +124,8 @@ TEST_F(TitleTest, WithProgressNewGameAsksAndCancelKeepsTheStoredDocumentByteForB
 
   tap(Key::Return);
   tap(Key::LeftArrow);
-  tap(Key::Return);  // Erase and start
-  ASSERT_TRUE(waitForScene("Level01"));
+  tap(Key::Return);  // Erase and start: the story's briefing first
+  ASSERT_TRUE(waitForScene("Briefing"));
   JsonValue doc = parseJsonOrNull(stored(KeltoGameManager::kStoreKey).value_or(""));
   EXPECT_EQ(doc["clearedLevels"][0].asInt(), 0) << "the confirmed reset is stored";
   EXPECT_EQ(doc["totalShards"].asInt(), 0);
