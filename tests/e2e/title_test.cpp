@@ -138,6 +138,8 @@ TEST_F(TitleTest, AVolumeAndTheRunModeApplyAtOnceAndComeBackNextRun) {
   ASSERT_TRUE(music.isPlaying());
   const float full = music.playingGain();
   tap(Key::RightArrow);
+  EXPECT_EQ(selected(), "LevelSelectButton");
+  tap(Key::JoystickButton13);  // the pad's d-pad moves the same way
   EXPECT_EQ(selected(), "OptionsButton");
   tap(Key::Return);
   ASSERT_TRUE(shown("Canvas/OptionsScreen"));
