@@ -161,7 +161,7 @@ TEST_F(ControlsPage, ShowsEveryControlByNameAndRebindsWithKeysPadAndMouse) {
   padTap(13);
   EXPECT_EQ(selected(), "moveLeft/Pad");
   padTap(0);
-  EXPECT_EQ(status(), "Press a pad button for Move left. Escape cancels.");
+  EXPECT_EQ(status(), "Press a pad button for Move left. Its own button again keeps it.");
   padTap(5);
   EXPECT_EQ(shown("moveLeft", "Pad"), "Right Shoulder");
   for (const controls& g : pads->gamepads) EXPECT_EQ(g.moveLeft, KeyId(Key::JoystickButton5));
