@@ -19,6 +19,12 @@ void KeltoSceneTransition::changeScene(std::string destination) {
     world().log().error("SceneTransition Error: The scene '" + destination + "' does not exist on the list.");
     return;
   }
+  // A second press of the button that started a change (players press again
+  // when nothing seems to happen) would load the scene a second time.
+  if (isLoading || scenes->changePending()) {
+    world().log().info("SceneTransition: a change of scene is under way; '" + destination + "' is not started");
+    return;
+  }
   if (!async) {
     scenes->loadScene(destination);
     return;

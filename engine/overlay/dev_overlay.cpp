@@ -1,6 +1,7 @@
 #include "engine/overlay/dev_overlay.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -73,7 +74,8 @@ void DevOverlay::startGui() {
   auto gui = std::make_unique<Gui>();
   if (gui->start(world_.log())) {
     gui_ = std::move(gui);
-    pass_ = r->addOverlayPass([this](int w, int h) { drawPass(w, h); });
+    // Over the game's own display, which may be set up after the overlay.
+    pass_ = r->addOverlayPass([this](int w, int h) { drawPass(w, h); }, Renderer::kDeveloperLayer);
   }
 }
 
@@ -123,27 +125,52 @@ void DevOverlay::drawPass(int, int) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+namespace {
+
+// Keeps the current window on the screen, whatever the window size the game
+// runs at or where the developer dragged it: shrunk to the display, then
+// moved inside it.
+void keepInside(bool resizable) {
+  ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  if (resizable && (size.x > display.x || size.y > display.y)) {
+    size = ImVec2(std::min(size.x, display.x), std::min(size.y, display.y));
+    ImGui::SetWindowSize(size);
+  }
+  ImVec2 inside(std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - size.x)),
+                std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - size.y)));
+  if (inside.x != pos.x || inside.y != pos.y) ImGui::SetWindowPos(inside);
+}
+
+}  // namespace
+
 void DevOverlay::drawWindows() {
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(300, 420), ImGuiCond_FirstUseEver);
+  const float margin = 8;
+  ImVec2 display = ImGui::GetIO().DisplaySize;
+  float sceneH = std::min(420.0f, display.y * 0.55f);
+  ImGui::SetNextWindowPos(ImVec2(margin, margin), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(300, sceneH), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Scene")) {
     SceneObject* sel = selected_.get();
     drawSceneTree(world_, sel);
     selected_.reset(sel);
   }
+  keepInside(true);
   ImGui::End();
 
-  ImGui::SetNextWindowPos(ImVec2(316, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(380, 520), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(300 + 2 * margin + 24, margin), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(380, std::min(520.0f, display.y - 2 * margin)), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector")) {
     if (SceneObject* o = selected_.get()) drawObjectInspector(*o);
     else ImGui::TextDisabled("Select an object in the scene tree.");
   }
+  keepInside(true);
   ImGui::End();
 
-  ImGui::SetNextWindowPos(ImVec2(8, 436), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(300, 150), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Frame")) {
+  // Sized to its lines, so no figure is cut off at its edge.
+  ImGui::SetNextWindowPos(ImVec2(margin, sceneH + 2 * margin), ImGuiCond_FirstUseEver);
+  bool frameOpen = ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  if (frameOpen) {
     const FrameClock& clock = world_.clock();
     float sum = 0, worst = 0;
     for (float ms : frameMs_) {
@@ -156,13 +183,14 @@ void DevOverlay::drawWindows() {
                 static_cast<double>(avg), static_cast<double>(worst));
     ImGui::Text("game delta %.2f ms", static_cast<double>(clock.deltaTime() * 1000.0f));
     ImGui::PlotLines("##ms", frameMs_, static_cast<int>(std::size(frameMs_)), frameIndex_, nullptr, 0.0f, 50.0f,
-                     ImVec2(-1, 40));
+                     ImVec2(300, 40));
     ImGui::Text("frame %llu, time scale %.2f", static_cast<unsigned long long>(clock.frameCount()),
                 static_cast<double>(clock.timeScale()));
     ImGui::Text("%zu objects, %zu active components", world_.objectCount(), world_.activeComponents().size());
     bool lines = debugLines();
     if (ImGui::Checkbox("debug lines (F2)", &lines)) setDebugLines(lines);
   }
+  keepInside(false);
   ImGui::End();
 }
 

@@ -115,6 +115,8 @@ bool SceneManager::loadScene(int buildIndex) {
 
 bool SceneManager::loadSceneNow(const std::string& name) { return request(name, true); }
 
+bool SceneManager::changePending() const { return impl_->deferred || !impl_->jobs.empty(); }
+
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& name) {
   auto load = std::make_shared<AsyncSceneLoad>();
   load->name_ = name;

@@ -57,6 +57,10 @@ class SceneManager : public Service {
   // Starts a background load that replaces the current scene when done.
   std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
 
+  // A change of scene is asked for and not yet in: one due at the end of this
+  // frame, or a background load that has not finished.
+  bool changePending() const;
+
   std::string activeSceneName() const;
   bool lastLoadFailed() const { return lastLoadFailed_; }
   const std::string& assetsDir() const { return assetsDir_; }

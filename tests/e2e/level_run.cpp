@@ -23,16 +23,34 @@ SceneObject& objectAt(World& w, const std::string& path) {
 }
 
 LevelRun::LevelRun(const std::string& scene, const std::string& script, const LevelRunSetup& setup) {
+  start(
+      scene,
+      [&](const std::vector<std::string>* axes) -> std::optional<InputScript> {
+        if (script.empty()) return std::nullopt;
+        return InputScript::load((std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input" / script).string(), axes);
+      },
+      setup);
+}
+
+LevelRun::LevelRun(const std::string& scene, ScriptText script, const LevelRunSetup& setup) {
+  start(
+      scene,
+      [&](const std::vector<std::string>* axes) -> std::optional<InputScript> {
+        return InputScript::parse(script.text, "inline script", axes);
+      },
+      setup);
+}
+
+void LevelRun::start(const std::string& scene, const ScriptMaker& makeScript, const LevelRunSetup& setup) {
   backend_ = makeHeadlessBackend();
   ads_ = &recordAdverts();
   if (!registerServices(world(), {KELTO_SHIPPED_ASSETS, setup.prefsDir, backend_.get(), setup.platform})) return;
   auto& input = *world().service<Input>();
-  if (!script.empty()) {
-    std::vector<std::string> axes;
-    for (auto& a : input.axes()) axes.push_back(a.name);
-    InputScript s = InputScript::load((std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input" / script).string(), &axes);
-    if (!s.ok()) return;
-    script_.emplace(std::move(s));
+  std::vector<std::string> axes;
+  for (auto& a : input.axes()) axes.push_back(a.name);
+  if (std::optional<InputScript> s = makeScript(&axes)) {
+    if (!s->ok()) return;
+    script_.emplace(std::move(*s));
     input.addFeeder([this](Input& in) {
       script_->apply(world().clock().frameCount(), world().clock().unscaledTime(), in, &world());
     });

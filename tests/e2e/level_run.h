@@ -3,9 +3,12 @@
 // and a fixed frame delta; adverts go to a recording back end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
@@ -35,6 +38,11 @@ class LevelRun {
   LevelRun(const std::string& scene, const std::string& script, const std::string& prefsDir)
       : LevelRun(scene, script, LevelRunSetup{prefsDir, {}}) {}
   LevelRun(const std::string& scene, const std::string& script, const LevelRunSetup& setup = {});
+  // Loads `scene` and plays an input script given as text.
+  struct ScriptText {
+    std::string_view text;
+  };
+  LevelRun(const std::string& scene, ScriptText script, const LevelRunSetup& setup = {});
   ~LevelRun();
 
   World& world() { return tw_.world(); }
@@ -55,6 +63,8 @@ class LevelRun {
   }
 
  private:
+  using ScriptMaker = std::function<std::optional<InputScript>(const std::vector<std::string>* axes)>;
+  void start(const std::string& scene, const ScriptMaker& makeScript, const LevelRunSetup& setup);
   TestWorld tw_;
   std::unique_ptr<PlatformBackend> backend_;
   std::optional<InputScriptPlayer> script_;

@@ -101,6 +101,50 @@ TEST_F(SceneTransitionTest, BackgroundChangeCompletesLeavesPauseAndRemovesTheCop
   EXPECT_EQ(overlays, 1u) << "the copy goes 3 seconds after completion";
 }
 
+TEST_F(SceneTransitionTest, ASecondRequestWhileAChangeIsUnderWayLoadsNothingMore) {
+  // A player who presses the button again, at once or a few frames later.
+  struct Case {
+    const char* what;
+    bool async;
+    const char* second;
+  } cases[] = {
+      {"background, same scene", true, "Level"},
+      {"background, another scene", true, "Other"},
+      {"at once, same frame", false, "Other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(scenes->loadSceneNow("Home"));
+    transition = f.world().findActiveObject("Overlay")->get<KeltoSceneTransition>();
+    f.tw().log().clear();
+    transition->async = c.async;
+    // Both presses inside one frame, as the GUI pass delivers them.
+    KeltoSceneTransition* t = transition;
+    int hook = f.world().addPhaseHook(FramePhase::Gui, [t, &c] {
+      t->changeScene("Level");
+      t->changeScene(c.second);
+    });
+    f.tw().step();
+    f.world().removePhaseHook(hook);
+    settle(1);
+    if (c.async) transition->changeScene(c.second);  // a frame later, still loading
+    settle(4);
+    EXPECT_TRUE(present("LevelMarker"));
+    EXPECT_FALSE(present("OtherMarker"));
+    size_t loads = 0;
+    for (const LogLine& l : f.tw().log().lines()) loads += l.text.rfind("SceneManager: loaded the scene", 0) == 0;
+    EXPECT_EQ(loads, 1u);
+    EXPECT_TRUE(f.tw().log().containsText("a change of scene is under way"));
+    // Once in, the next change is free to go.
+    f.tw().run(3.2f);
+    transition = f.world().findActiveObject("Overlay")->get<KeltoSceneTransition>();
+    transition->async = false;
+    transition->changeScene("Other");
+    settle(1);
+    EXPECT_TRUE(present("OtherMarker"));
+  }
+}
+
 TEST_F(SceneTransitionTest, HoldFlagKeepsTheOldSceneWithAFullBar) {
   transition->setHoldFlag(true);
   transition->changeScene("Level");

@@ -102,6 +102,40 @@ TEST(OverlayWindows, InspectorListsTheSelectedObjectsComponents) {
   ImGui::DestroyContext(ctx);
 }
 
+TEST(OverlayWindows, StayInsideTheWindowWhateverItsSizeAndShowWholeLines) {
+  test::TestWorld tw;
+  auto& overlay = DevOverlay::install(tw.world());
+  for (ImVec2 display : {ImVec2(1920, 1080), ImVec2(1280, 720), ImVec2(640, 360)}) {
+    SCOPED_TRACE(display.x);
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = display;
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    for (int frame = 0; frame < 3; ++frame) {
+      ImGui::NewFrame();
+      overlay.drawWindows();
+      ImGui::Render();
+    }
+    for (const char* name : {"Scene", "Inspector", "Frame"}) {
+      ImGuiWindow* win = ImGui::FindWindowByName(name);
+      ASSERT_NE(win, nullptr) << name;
+      EXPECT_GE(win->Pos.x, 0) << name;
+      EXPECT_GE(win->Pos.y, 0) << name;
+      EXPECT_LE(win->Pos.x + win->Size.x, display.x) << name;
+      EXPECT_LE(win->Pos.y + win->Size.y, display.y) << name;
+    }
+    // The frame figures are never cut off at the panel's edge.
+    ImGuiWindow* frame = ImGui::FindWindowByName("Frame");
+    EXPECT_LE(frame->ContentSize.x + 2 * frame->WindowPadding.x, frame->Size.x + 1);
+    EXPECT_LE(frame->ContentSize.y, frame->Size.y);
+    ImGui::DestroyContext(ctx);
+  }
+}
+
 // A registered field's description is the tooltip of its editor; a field
 // without one shows none.
 TEST(OverlayWindows, HoveringAFieldShowsItsDescription) {

@@ -365,6 +365,26 @@ TEST_F(GlRender, FanBlendsOverTheWorldAndHidesBehindWhatIsInFront) {
   expectColor(at({1, 1, 0}), {255, 255, 255}, "empty fan");
 }
 
+TEST_F(GlRender, OverlayPassesDrawByLayerThenInTheOrderAdded) {
+  // Each pass paints the whole picture its own colour: the last one shows.
+  auto paint = [](float r, float g, float b) {
+    return [r, g, b](int, int) {
+      glClearColor(r, g, b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    };
+  };
+  int developer = renderer->addOverlayPass(paint(0, 0, 1), Renderer::kDeveloperLayer);
+  int game = renderer->addOverlayPass(paint(1, 0, 0));
+  tw.step();
+  expectColor(at({0, 0, 0}), {0, 0, 255}, "the developer layer over a game pass added after it");
+  renderer->removeOverlayPass(developer);
+  int later = renderer->addOverlayPass(paint(0, 1, 0));
+  tw.step();
+  expectColor(at({0, 0, 0}), {0, 255, 0}, "one layer: the pass added last draws last");
+  renderer->removeOverlayPass(game);
+  renderer->removeOverlayPass(later);
+}
+
 TEST_F(GlRender, DeveloperOverlayDrawsOnlyWhenShown) {
   camera->clearColor = {0, 1, 0, 1};
   auto& overlay = DevOverlay::install(tw.world());

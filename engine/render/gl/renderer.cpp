@@ -247,9 +247,10 @@ Renderer::~Renderer() {
   if (impl_->fbo) glDeleteFramebuffers(1, &impl_->fbo);
 }
 
-int Renderer::addOverlayPass(OverlayPass pass) {
+int Renderer::addOverlayPass(OverlayPass pass, int layer) {
   int id = nextPassId_++;
-  passes_.push_back({id, std::move(pass)});
+  auto at = std::find_if(passes_.begin(), passes_.end(), [layer](const Pass& p) { return p.layer > layer; });
+  passes_.insert(at, {id, std::move(pass), layer});
   return id;
 }
 

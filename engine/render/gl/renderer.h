@@ -30,8 +30,11 @@ class Renderer : public Service, public RenderBackend {
   static Renderer* create(World& world, std::unique_ptr<RenderSurface> surface);
   ~Renderer() override;
 
-  // Passes draw after the world, in the order added, into the same picture.
-  int addOverlayPass(OverlayPass pass);
+  // Passes draw after the world into the same picture: lower layers first,
+  // and passes of one layer in the order added. The game's UI draws on layer
+  // 0; developer tools go on kDeveloperLayer, over everything the game shows.
+  static constexpr int kDeveloperLayer = 100;
+  int addOverlayPass(OverlayPass pass, int layer = 0);
   void removeOverlayPass(int id);
 
   // Writes the last frame's picture as PNG (window size); false, with an
@@ -64,6 +67,7 @@ class Renderer : public Service, public RenderBackend {
   struct Pass {
     int id;
     OverlayPass fn;
+    int layer;
   };
   std::vector<Pass> passes_;
   int nextPassId_ = 1;

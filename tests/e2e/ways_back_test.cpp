@@ -1,0 +1,38 @@
+// Every scene a player can reach has a way back to the title, with the
+// keyboard and with a pad.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.h"
+#include "tests/e2e/level_run.h"
+
+namespace kelto {
+namespace {
+
+using test::LevelRun;
+
+TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
+  struct Case {
+    const char* scene;
+    const char* how;
+    const char* script;
+  } cases[] = {
+      {"TestLevel", "Escape", "30 tap Escape\n"},
+      {"TestLevel", "Backspace", "30 tap Backspace\n"},
+      {"TestLevel", "pad Start", "30 tap JoystickButton7\n"},
+      {"TestLevel", "pad B", "30 tap JoystickButton1\n"},
+      {"Showroom", "its Back button, by the arrows and Return",
+       "30 tap DownArrow\n34 tap DownArrow\n38 tap DownArrow\n42 tap DownArrow\n46 tap Return\n"},
+      {"Level01", "the pause panel's Quit to title", "30 tap Escape\n40 tap DownArrow\n44 tap Return\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " by " + c.how);
+    LevelRun run(c.scene, LevelRun::ScriptText{c.script});
+    ASSERT_TRUE(run.loaded());
+    auto& scenes = *run.world().service<SceneManager>();
+    EXPECT_TRUE(run.stepUntil([&] { return scenes.activeSceneName() == "Boot"; }, 300))
+        << "still in " << scenes.activeSceneName();
+  }
+}
+
+}  // namespace
+}  // namespace kelto
