@@ -2,6 +2,8 @@
 // keyboard and with a pad.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/scene_manager.h"
 #include "tests/e2e/level_run.h"
 
@@ -22,9 +24,14 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
       {"TestLevel", "pad B", "30 tap JoystickButton1\n"},
       {"Showroom", "its Back button, by the arrows and Return",
        "30 tap DownArrow\n34 tap DownArrow\n38 tap DownArrow\n42 tap DownArrow\n46 tap Return\n"},
-      {"Level01", "the pause panel's Quit to title", "30 tap Escape\n40 tap DownArrow\n44 tap Return\n"},
+      {"Level01", "the pause panel's Quit to title, confirmed",
+       "30 tap Escape\n40 tap DownArrow\n44 tap DownArrow\n48 tap DownArrow\n52 tap Return\n"
+       "60 tap LeftArrow\n64 tap Return\n"},
   };
-  for (const Case& c : cases) {
+  // The levels share one display, and with it the pause panel.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const char* level : {"Level02", "Level03"}) all.push_back({level, cases[5].how, cases[5].script});
+  for (const Case& c : all) {
     SCOPED_TRACE(std::string(c.scene) + " by " + c.how);
     LevelRun run(c.scene, LevelRun::ScriptText{c.script});
     ASSERT_TRUE(run.loaded());
