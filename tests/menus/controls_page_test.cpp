@@ -1,4 +1,5 @@
-// The Controls page as it ships (Prefabs/ControlsScreen), over the game's own
+// The Controls page as it ships (Prefabs/ControlsPage, in a panel as the
+// options screen holds it), over the game's own
 // services headless, beside a level's control sets: rebinding with keys, pad
 // and mouse, the offer to swap a taken key, cancelling, resetting one control
 // and all of them, and the pause control that never loses its key.
@@ -60,8 +61,11 @@ class ControlsPage : public ::testing::Test {
     pads = placeControlSets();
     SceneObject& canvas = world().createObject("Canvas");
     canvas.add<UICanvas>();
-    screen = instantiatePrefab(world(), "Prefabs/ControlsScreen", &canvas.node());
-    ASSERT_NE(screen, nullptr);
+    screen = &world().createObject("Panel", &canvas.node(), false);
+    screen->add<UIRect>()->sizeDelta = {960, 620};
+    screen->setActive(false);
+    world().bringToLife(*screen);
+    ASSERT_NE(instantiatePrefab(world(), "Prefabs/ControlsPage", &screen->node()), nullptr);
     page = screen->getInChildren<KeltoControlsPage>(true).front();
     w_.step();
   }
