@@ -60,23 +60,23 @@ void KeltoReplayMenu::startLevel() {
 }
 
 KELTO_RECORD_NAMED(KeltoReplayMenu::level, "level", KeltoReplayMenu_level) {
-  t.field("levelTitle", &KeltoReplayMenu::level::levelTitle);
-  t.field("unlockedWindow", &KeltoReplayMenu::level::unlockedWindow);
-  t.field("levelSprite", &KeltoReplayMenu::level::levelSprite);
-  t.field("actor", &KeltoReplayMenu::level::actor);
-  t.field("sceneTarget", &KeltoReplayMenu::level::sceneTarget);
+  t.field("levelTitle", &KeltoReplayMenu::level::levelTitle, "the level's name (for the scene's own use)");
+  t.field("unlockedWindow", &KeltoReplayMenu::level::unlockedWindow, "the level's unlocked look (scene logic)");
+  t.field("levelSprite", &KeltoReplayMenu::level::levelSprite, "the header picture while the level is shown");
+  t.field("actor", &KeltoReplayMenu::level::actor, "the level's figure, shown only while it is shown");
+  t.field("sceneTarget", &KeltoReplayMenu::level::sceneTarget, "the level's scene").means(meaning::kSceneName);
 }
 
 KELTO_COMPONENT(KeltoReplayMenu, Script) {
-  t.field("levels", &KeltoReplayMenu::levels);
-  t.field("levelTarget", &KeltoReplayMenu::levelTarget);
-  t.field("records", &KeltoReplayMenu::records);
-  t.field("rankSprites", &KeltoReplayMenu::rankSprites);
-  t.field("rankImage", &KeltoReplayMenu::rankImage);
-  t.field("selectionHeader", &KeltoReplayMenu::selectionHeader);
-  t.field("transition", &KeltoReplayMenu::transition);
-  t.op("changeLevelTarget", &KeltoReplayMenu::changeLevelTarget);
-  t.op("startLevel", &KeltoReplayMenu::startLevel);
+  t.field("levels", &KeltoReplayMenu::levels, "one entry per level, by level index");
+  t.field("levelTarget", &KeltoReplayMenu::levelTarget, "the level shown (its starting value here)");
+  t.field("records", &KeltoReplayMenu::records, "gets the shown level's best record (\"ui-results-review\")");
+  t.field("rankSprites", &KeltoReplayMenu::rankSprites, "overall rank pictures S, A, B, C");
+  t.field("rankImage", &KeltoReplayMenu::rankImage, "shows the best record's rank picture");
+  t.field("selectionHeader", &KeltoReplayMenu::selectionHeader, "shows the shown level's picture");
+  t.field("transition", &KeltoReplayMenu::transition, "the scene transition that starts a level");
+  t.op("changeLevelTarget", &KeltoReplayMenu::changeLevelTarget, "show the level of this index");
+  t.op("startLevel", &KeltoReplayMenu::startLevel, "start the shown level");
 }
 
 }  // namespace kelto
