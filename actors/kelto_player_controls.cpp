@@ -61,4 +61,25 @@ bool KeltoPlayerControls::apply(World& world, controls& keyboard, std::vector<co
   return true;
 }
 
+std::string KeltoPlayerControls::keyboardKeyName(World& world, const std::string& name) {
+  KeltoGamePadInputs* pads = KeltoGamePadInputs::singleton.get();
+  // Texts may be filled in before the sets record themselves (first frame).
+  for (Component* c : world.activeComponents())
+    if (!pads) pads = dynamic_cast<KeltoGamePadInputs*>(c);
+  if (pads) {
+    KeyId k = KeltoGamePadInputs::keyByName(pads->keyboardInputs, name);
+    return k == KeyId() ? std::string() : controlDisplayName(controlPathOf(k));
+  }
+  auto* resources = world.service<Resources>();
+  auto asset = resources ? resources->load<InputActionAsset>(kActionSet) : nullptr;
+  if (!asset) return {};
+  InputActionSet set = asset->set();
+  if (auto* store = world.service<PreferencesStore>(); store && !store->getStringOr(storeKey()).empty())
+    set.applyOverridesJson(store->getStringOr(storeKey()));
+  const InputAction* a = set.findAction(name);
+  for (const InputBinding& b : a ? a->bindings() : std::vector<InputBinding>())
+    if (b.id == kKeyBinding) return controlDisplayName(b.effectivePath());
+  return {};
+}
+
 }  // namespace kelto

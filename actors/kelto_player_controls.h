@@ -24,6 +24,10 @@ struct KeltoPlayerControls {
   // were) when nothing is stored or the action set cannot be had.
   static bool apply(World& world, KeltoGamePadInputs::controls& keyboard,
                     std::vector<KeltoGamePadInputs::controls>& gamepads);
+  // What the player reads for a control's keyboard key now ("E", "Left
+  // Shift"): the control sets' in a level, else the stored or default key of
+  // the action set; empty for a name that is no control.
+  static std::string keyboardKeyName(World& world, const std::string& field);
 };
 
 }  // namespace kelto

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "actors/kelto_player_controls.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
 #include "engine/json/json_reader.h"
@@ -22,6 +23,24 @@ struct ParsedBank {
 };
 ParsedBank g_bank;
 KELTO_STATIC_RESET({ g_bank = ParsedBank{}; });
+
+// "{key:actionButton}" becomes the key the player has for that control now,
+// so "Press {key:actionButton} to interact" stays true after a rebind.
+std::string withControlKeys(World& w, std::string text) {
+  static constexpr std::string_view kOpen = "{key:";
+  for (size_t at = text.find(kOpen); at != std::string::npos; at = text.find(kOpen, at)) {
+    size_t end = text.find('}', at);
+    if (end == std::string::npos) break;
+    std::string name = KeltoPlayerControls::keyboardKeyName(w, text.substr(at + kOpen.size(), end - at - kOpen.size()));
+    if (name.empty()) {
+      at = end + 1;  // not a control: left as written
+      continue;
+    }
+    text.replace(at, end + 1 - at, name);
+    at += name.size();
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -49,7 +68,10 @@ std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarg
   const JsonValue& list = g_bank.value[boxTarget];
   if (!list.isArray()) return out;
   out.reserve(list.size());
-  for (const JsonValue& e : list.elements()) out.push_back(e.asString());
+  for (const JsonValue& e : list.elements()) {
+    std::string entry = e.asString();
+    out.push_back(entry.find("{key:") == std::string::npos ? std::move(entry) : withControlKeys(*w, std::move(entry)));
+  }
   return out;
 }
 

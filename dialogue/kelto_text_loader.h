@@ -1,5 +1,6 @@
 // Every display text comes from a text bank: one JSON file per language at
-// "Text/Kelto <language>", mapping keys to lists of strings.
+// "Text/Kelto <language>", mapping keys to lists of strings. "{key:runButton}"
+// in an entry reads as the player's current key for that control.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ class KeltoTextLoader : public Script {
  public:
   // The entries under `boxTarget` in the current language's bank; empty when
   // the key is absent or the bank is missing (an error is logged for the latter).
+  // Control placeholders ("{key:actionButton}") are filled in.
   static std::vector<std::string> GetTextBank(const std::string& boxTarget);
   // The language in force: the live game manager's, else "English".
   static std::string currentLanguage();

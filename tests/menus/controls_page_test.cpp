@@ -13,6 +13,7 @@
 #include "actors/kelto_game_pad_inputs.h"
 #include "actors/kelto_player_controls.h"
 #include "app/services.h"
+#include "dialogue/kelto_text_loader.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "engine/input/input_action.h"
@@ -315,6 +316,21 @@ TEST_F(ControlsPage, PauseNeverEndsWithoutAKey) {
   }
   EXPECT_EQ(path("pauseButton", 0), "<Keyboard>/escape");
   EXPECT_EQ(path("pauseButton", 1), "<Gamepad>/start");
+}
+
+TEST_F(ControlsPage, TextsThatNameAKeyNameThePlayersKey) {
+  auto hint = [] { return KeltoTextLoader::GetTextBank("ui-level-keys").at(0); };
+  EXPECT_EQ(hint(), "WASD move   Left Shift run   T tablet   Escape pause");
+  screen->setActive(true);
+  w_.step();
+  rebind("moveLeft", "Key", Key::J);
+  rebind("tabletButton", "Key", Key::Tab);
+  EXPECT_EQ(hint(), "WJSD move   Left Shift run   Tab tablet   Escape pause");
+  EXPECT_EQ(KeltoTextLoader::GetTextBank("msg-interact").at(0), "Press E to interact");
+  // Without a level's control sets (the title) the stored keys answer.
+  pads->object().destroy();
+  w_.step();
+  EXPECT_EQ(hint(), "WJSD move   Left Shift run   Tab tablet   Escape pause");
 }
 
 // ---------------------------------------------------------------- the control sets on their own
