@@ -29,7 +29,7 @@ class KeltoDialogueReader : public Script {
   // The Skip button: a click on its rectangle skips; dimmed by skipIdleTint
   // while the pointer is elsewhere.
   Handle<UIImage> skipButton;
-  Rgba skipIdleTint{0.75f, 0.75f, 0.8f, 1};
+  Rgba skipIdleTint{0.6f, 0.6f, 0.65f, 1};
   // Fills while the advance control is held; hidden until the hold lasts a moment.
   Handle<UIImage> skipMeter;
 

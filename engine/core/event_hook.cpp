@@ -31,20 +31,21 @@ void callBinding(const HookBinding& b, const OpArg& arg) {
 }
 
 void EventHook::invoke() const {
-  // Copies: a callback may rewire or destroy what we walk.
+  // Copies, both taken before anything runs: a callback may rewire or destroy
+  // what we walk, the hook's owner included (a scene loaded at once).
   auto bindings = bindings_;
-  for (const auto& b : bindings) callBinding(b, b.arg);
   auto listeners = listeners_;
+  for (const auto& b : bindings) callBinding(b, b.arg);
   for (const auto& f : listeners) f();
 }
 
 void IntEventHook::invoke(int32_t value) const {
   auto bindings = bindings_;
+  auto listeners = listeners_;
   for (const auto& b : bindings) {
     if (b.passInt) callBinding(b, OpArg{value});
     else callBinding(b, b.arg);
   }
-  auto listeners = listeners_;
   for (const auto& f : listeners) f(value);
 }
 
