@@ -7,6 +7,7 @@
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
 #include "actors/kelto_mb_monkey_door.h"
+#include "engine/json/json_reader.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_text.h"
@@ -93,7 +94,13 @@ TEST(Level02, TheRouteTimesTheDoorsAndTheWatchmenAndReachesTheFerry) {
   EXPECT_FALSE(objectAt(w, "SecretFiles/Ledger1").activeSelf());
   EXPECT_GE(level().shardsCollected, 140);
   EXPECT_FALSE(KeltoGameManager::isGoing()) << "the exit holds the play";
-  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() != "Level02"; }, 300));
+  EXPECT_TRUE(objectAt(w, "ResultsScreen").activeSelf());
+  // A first clear: the results store it, then Brask's word at the quay, then the level select.
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Quayside"; }, 900));
+  JsonValue save = parseJsonOrNull(KeltoGameManager::singleton->gameData);
+  EXPECT_EQ(save["clearedLevels"][1].asInt(), 1);
+  EXPECT_EQ(save["stageRecords"][1]["secrets"].asInt(), 1);
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "LevelSelect"; }, 600));
 }
 
 }  // namespace

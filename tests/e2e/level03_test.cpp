@@ -69,7 +69,10 @@ TEST(Level03, TheRouteWakesTheStalkerRingsABellAndCrossesTheOssuary) {
   EXPECT_TRUE(objectAt(w, "Checkpoint 1 Marker/Lit").activeSelf());
   EXPECT_FALSE(objectAt(w, "SecretFiles/Relic1").activeSelf());
   EXPECT_FALSE(c.warden->aggro) << "the warden never saw the player";
-  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() != "Level03"; }, 300));
+  // A first clear of the last level: its results, the finale, the credits.
+  EXPECT_TRUE(objectAt(w, "ResultsScreen").activeSelf());
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Finale"; }, 900));
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Credits"; }, 600));
 }
 
 TEST(Level03, CaughtAtTheBrazierTheStalkerGoesBackToItsLairAndComesAgain) {

@@ -436,6 +436,53 @@ def harbour(kit, rng, w=128, h=64):
     return c
 
 
+def postcard(kit, kind, rng, w=320, h=128):
+    """The level select's header picture of Level02 or Level03."""
+    c = kit.Canvas(w, h)
+    if kind == 'harbour':
+        for y in range(h):
+            t = y / h
+            for x in range(w):
+                c.set(x, y, (int(236 - 100 * t), int(140 - 60 * t), int(100 + 10 * t)))
+        c.disc(w * 0.78, h * 0.5, 14, (255, 214, 120))
+        for y in range(int(h * 0.55), h):
+            for x in range(w):
+                c.set(x, y, kit.shade((52, 66, 104), 0.9 + 0.1 * math.sin(x * 0.3 + y * 1.1)))
+        # A row of timber-framed houses on the quay, lit windows, a moored boat.
+        x = 12
+        while x < w * 0.6:
+            bw, bh = rng.randint(30, 44), rng.randint(30, 52)
+            top = int(h * 0.58) - bh
+            c.rect(x, top, x + bw, int(h * 0.58), (226, 200, 160))
+            c.rect(x, top, x + bw, top + 2, (80, 56, 40))
+            c.line(x, top, x + bw, int(h * 0.58), (80, 56, 40))
+            for wy in range(top + 8, int(h * 0.58) - 6, 12):
+                c.rect(x + 6, wy, x + 11, wy + 5, (255, 214, 110))
+            c.polygon([(x - 2, top), (x + bw + 2, top), (x + bw // 2, top - 14)], (120, 60, 46))
+            x += bw + 4
+        bx, by = int(w * 0.82), int(h * 0.6)
+        c.polygon([(bx - 24, by), (bx + 24, by), (bx + 16, by + 9), (bx - 16, by + 9)], (40, 30, 40))
+        c.line(bx, by, bx, by - 46, (40, 30, 40))
+        c.polygon([(bx + 2, by - 44), (bx + 22, by - 6), (bx + 2, by - 6)], (236, 220, 200))
+    else:
+        for y in range(h):
+            for x in range(w):
+                c.set(x, y, kit.shade((40, 32, 52), 1 + rng.uniform(-0.05, 0.05)))
+        # Arches down a vault, candles, and two eyes in the dark of the far one.
+        for i, ax in enumerate(range(20, w, 76)):
+            c.rect(ax, 20, ax + 10, h - 1, (86, 78, 100))
+            c.rect(ax + 56, 20, ax + 66, h - 1, (86, 78, 100))
+            for k in range(0, 34):
+                a = math.pi * k / 33
+                c.disc(ax + 38 - math.cos(a) * 28, 40 - math.sin(a) * 22, 4, (86, 78, 100))
+            c.rect(ax + 36, h - 24, ax + 39, h - 12, (236, 228, 200))
+            c.disc(ax + 37.5, h - 27, 2.2, (255, 200, 80))
+        c.rect(w // 2 - 6, h // 2, w // 2 - 4, h // 2 + 1, (255, 230, 60))
+        c.rect(w // 2 + 4, h // 2, w // 2 + 6, h // 2 + 1, (255, 230, 60))
+        c.rect(0, h - 10, w - 1, h - 1, (60, 52, 72))
+    return c
+
+
 # ---------------------------------------------------------------- all of it
 
 
@@ -486,3 +533,6 @@ def draw(save, kit):
     for i in range(2):
         save(brazier(kit, True, i), f'Props/brazier_lit_{i}', (0.5, 0.0))
     save(candle(kit), 'Props/candle', (0.5, 0.0))
+    # The level select's header pictures.
+    save(postcard(kit, 'harbour', rng), 'LevelSelect/level02', ppu=128)
+    save(postcard(kit, 'catacombs', rng), 'LevelSelect/level03', ppu=128)

@@ -348,7 +348,7 @@ generator, not this file. The boardwalk (Brask's stall), the market square
     with s.group("SecretFiles", "  id: secretFiles\n"):
         for i, (x, z) in enumerate(LEDGERS):
             k.secret_file(s, f"Ledger{i + 1}", x, z, "msg-ledger")
-    k.objective(s, "mission-ledgers", "#secretFiles")
+    k.objectives(s, "mission-ledgers", len(LEDGERS), EXIT)
     doors(s)
     brask(s)
     k.checkpoint(s, 1, WEST_GAP[0] + 1.5, LANE_Z, (3, 2, 4.5))
@@ -374,19 +374,8 @@ generator, not this file. The boardwalk (Brask's stall), the market square
 
 
 def exit_and_hud(s):
-    k.exit_zone(s, *EXIT, (1.5, 2, 4), [
-        '{target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-level-clear}',
-        '{target: "#gameManager", op: KeltoGameManager.doCutscene, arg: true}',
-        '{target: "#exit/Leave", op: SceneObject.setActive, arg: true}'], children="""
-- name: Leave
-  active: false
-  components:
-    - type: KeltoDelayedEvent
-      callOnAwake: true
-      awakeDelay: 2.5
-      onEvent:
-        - {target: "#gameManager", op: KeltoGameManager.doCutscene, arg: false}
-        - {target: "#transition", op: KeltoSceneTransition.changeScene, arg: Boot}""")
+    # A first clear goes on to Brask's word at the quay; a replay to the level select.
+    k.level_end(s, EXIT, (1.5, 2, 4), "ui-results-level02", "Quayside")
     k.hud(s, {"ui-tablet-title": "ui-tablet-title-02", "ui-tablet-notes": "ui-tablet-notes-02",
               "ui-files-left": "ui-ledgers-left"})
 
@@ -423,11 +412,12 @@ def write_scripts():
     r.note("he has passed: run for the ferry")
     r.run(RUN)
     r.path((ALCOVE[0], 0.0), (EXIT[0], 0.0))
-    r.wait(4.0)
+    r.results_and_story()
     frames = r.write("level02_route.txt", """
 # Level02 from the spawn to the ferry: the boardwalk (a word with Brask), Lantern
 # Lane between the doors' peeks (and the ledger at its end), the market's east
-# side, the fish hall's alcove while the watchman passes, the exit.
+# side, the fish hall's alcove while the watchman passes, the exit; then the
+# results of a first clear and the story after it, into the level select.
 # Written by tools/levelgen/level02.py.""")
     return frames
 

@@ -289,7 +289,7 @@ keeper, the second relic), the stairs up (the exit).""")
     with s.group("SecretFiles", "  id: secretFiles\n"):
         for i, (x, z) in enumerate(RELICS):
             k.secret_file(s, f"Relic{i + 1}", x, z, "msg-relic")
-    k.objective(s, "mission-relics", "#secretFiles")
+    k.objectives(s, "mission-relics", len(RELICS), EXIT)
     for n, (x, z) in enumerate(BELLS, 1):
         bell(s, n, x, z)
     lit = ["Sprites/Props/brazier_lit_0", "Sprites/Props/brazier_lit_1"]
@@ -302,19 +302,8 @@ keeper, the second relic), the stairs up (the exit).""")
     k.pursuer(s, 1, WARDEN_ROUND[0], WARDEN_ROUND, (2.6, 6.0), 7.5, 45, boss=True, prefix="warden", label="Warden",
               look=k.Look("Warden", stunned="walk", walk_time=0.9, run_time=0.5), hit_radius=0.8,
               alarm="Audio/warden_horn")
-    k.exit_zone(s, *EXIT, (1.2, 2, 2), [
-        '{target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-level-clear}',
-        '{target: "#gameManager", op: KeltoGameManager.doCutscene, arg: true}',
-        '{target: "#exit/Leave", op: SceneObject.setActive, arg: true}'], children="""
-- name: Leave
-  active: false
-  components:
-    - type: KeltoDelayedEvent
-      callOnAwake: true
-      awakeDelay: 2.5
-      onEvent:
-        - {target: "#gameManager", op: KeltoGameManager.doCutscene, arg: false}
-        - {target: "#transition", op: KeltoSceneTransition.changeScene, arg: Boot}""")
+    # A first clear goes on to the finale and the credits; a replay to the level select.
+    k.level_end(s, EXIT, (1.2, 2, 2), "ui-results-level03", "Finale")
     k.hud(s, {"ui-tablet-title": "ui-tablet-title-03", "ui-tablet-notes": "ui-tablet-notes-03",
               "ui-files-left": "ui-relics-left"})
     return s.write()
@@ -352,11 +341,12 @@ def write_scripts():
     r.note("the warden walks down the east side, his back to the door: across the ossuary, behind the keeper")
     r.until(22.0)
     r.path((26.0, -10.5), (26.0, -12.0), (EXIT[0], -12.0))
-    r.wait(4.0)
+    r.results_and_story()
     frames = r.write("level03_route.txt", """
 # Level03 from the spawn through the catacombs to the stairs up: past the lair
 # (the stalker wakes), a bell rung in the bell hall, the altar's relic, the
-# drain's brazier, across the ossuary while the warden walks away.
+# drain's brazier, across the ossuary while the warden walks away; then the
+# results of a first clear and the finale, into the credits.
 # Written by tools/levelgen/level03.py.""")
 
     # Caught by the stalker at the first brazier, back there to be caught again.

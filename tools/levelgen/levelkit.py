@@ -481,19 +481,86 @@ def bonus_shard(s, name, x, z, also=()):
 
 
 def secret_file(s, name, x, z, message="msg-secret"):
-    """A secret file: it counts for the objective (KeltoObject) and hides when found."""
-    pickup(s, name, x, z, 0.6, message, extra_components="""
+    """A secret file: it counts for the objective (KeltoObject), hides when found
+    and clicks `#secretsFound` (see objectives)."""
+    pickup(s, name, x, z, 0.6, message, also=['{target: "#secretsFound", op: KeltoCounterEvent.click}'],
+           extra_components="""
     - type: KeltoObject
     - type: SpriteRenderer
       sprite: Sprites/Items/secret_file""")
 
 
-def objective(s, mission, counting):
-    s(f"""- name: Objective
+def objectives(s, mission, secrets, exit_at):
+    """Two objectives: find the secrets (the compass leads to the nearest), then,
+    once every one is found, reach the exit (the compass leads there). Secret
+    files count themselves on `#secretsFound` (see secret_file)."""
+    s(f"""- name: SecretsFound
+  id: secretsFound
+  components:
+    - type: KeltoCounterEvent
+      clicks: [0, {secrets}]
+      onClickComplete:
+        - {{target: "#mainObjective", op: SceneObject.setActive, arg: false}}
+        - {{target: "#exitObjective", op: SceneObject.setActive, arg: true}}
+        - {{target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-all-found}}
+- name: Objective
+  id: mainObjective
   components:
     - type: KeltoMissionObjective
       missionName: {mission}
-      counting: "{counting}\"""")
+      counting: "#secretFiles"
+- name: ExitObjective
+  id: exitObjective
+  active: false
+  transform: {{position: {vec(exit_at[0], 0, exit_at[1])}}}
+  components:
+    - type: KeltoMissionObjective
+      missionName: mission-escape
+      counting: "#secretFiles\"""")
+
+
+def level_end(s, at, size, results_title, first_clear_scene):
+    """The exit: walking in ends the level inside its own scene (play stops, the
+    display goes) and brings up the results screen, which leaves for
+    `first_clear_scene` after a first clear's count and for the level select on
+    a replay."""
+    w, h, d = size
+    s(f"""- name: Exit
+  id: exit
+  transform: {{position: {vec(at[0], 0, at[1])}}}
+  children:
+    - name: Zone
+      layer: {PICKUP_LAYER}
+      transform: {{position: [0, 1, 0]}}
+      components:
+        - type: BoxCollider
+          isTrigger: true
+          size: {vec(w, h, d)}
+        - type: KeltoTriggerEvent
+          layerMask: [{PLAYER_LAYER}]
+          enterEvent:
+            - {{target: "#gameManager", op: KeltoGameManager.doCutscene, arg: true}}
+            - {{target: "#exit/Zone", op: SceneObject.setActive, arg: false}}
+            - {{target: "#hud", op: SceneObject.setActive, arg: false}}
+            - {{target: "#results", op: SceneObject.setActive, arg: true}}
+    - name: Door
+      components:
+        - type: SpriteRenderer
+          sprite: Sprites/Items/exit_door
+    - name: Glow
+      transform: {{position: [0, 0.02, 0]}}
+      components:
+        - type: PlaneRenderer
+          size: {vec(w, d)}
+          color: "#3fdc7a"
+- prefab: Prefabs/ResultsScreen
+  id: results
+  active: false
+  overrides:
+    Panel/Title/UIText: {{text: {results_title}}}
+    KeltoResultsScreen:
+      onEndNotBeaten:
+        - {{target: "#results/Exit", op: KeltoSceneTransition.changeScene, arg: {first_clear_scene}}}""")
 
 
 def checkpoint(s, n, x, z, size=(1.5, 2, 4), message="msg-checkpoint", marker=None):
@@ -549,34 +616,6 @@ def checkpoint(s, n, x, z, size=(1.5, 2, 4), message="msg-checkpoint", marker=No
         - type: AudioSource
           clip: Audio/brazier
           playOnActivate: true""")
-
-
-def exit_zone(s, x, z, size, on_enter, children="", counts=False):
-    """Where the level ends: the trigger invokes `on_enter` (a list of bindings)
-    once and switches itself off; `children` are more objects under "Exit"
-    (what the bindings start). With `counts` the exit is a KeltoObject, so an
-    objective counting it leads the compass there."""
-    w, h, d = size
-    bindings = "\n".join(f"            - {b}" for b in on_enter)
-    obj = "\n        - type: KeltoObject" if counts else ""
-    s(f"""- name: Exit
-  id: exit
-  transform: {{position: {vec(x, 0, z)}}}
-  children:
-    - name: Zone
-      layer: {PICKUP_LAYER}
-      transform: {{position: [0, 1, 0]}}
-      components:
-        - type: BoxCollider
-          isTrigger: true
-          size: {vec(w, h, d)}{obj}
-        - type: KeltoTriggerEvent
-          layerMask: [{PLAYER_LAYER}]
-          enterEvent:
-{bindings}
-            - {{target: "#exit/Zone", op: SceneObject.setActive, arg: false}}""")
-    if children:
-        s.raw(children, s.indent + 4)
 
 
 # ------------------------------------------------------------ enemies
@@ -734,6 +773,34 @@ class Route:
     def tap(self, key):
         self.events.append(f"{self.frame} tap {key}")
         self.frame += 2
+
+    def click(self, x, y):
+        """A click of the primary pointer at (x, y) in window pixels."""
+        self.events.append(f"{self.frame} pointer {x} {y} down")
+        self.events.append(f"{self.frame + 1} pointer {x} {y} up")
+        self.frame += 2
+
+    def hold(self, key, seconds):
+        self.events.append(f"{self.frame} down {key}")
+        self.wait(seconds)
+        self.events.append(f"{self.frame} up {key}")
+        self.frame += 1
+
+    def results_and_story(self):
+        """Through the results screen of a first clear (Return hurries the reveal,
+        pad A starts the experience count, a click leaves when it is done) and
+        the story scene after it (Return held skips it)."""
+        self.note("results: Return hurries the reveal, pad A starts the count, a click leaves")
+        self.wait(0.5)
+        self.tap("Return")
+        self.wait(1.5)
+        self.tap("JoystickButton0")
+        self.wait(6)
+        self.click(40, 40)
+        self.note("the story scene: Return held skips it")
+        self.wait(0.5)
+        self.hold("Return", 1.5)
+        self.wait(1)
 
     def run(self, on):
         """Toggle running and walk on at the new speed."""

@@ -67,6 +67,22 @@ SCENES = (
         "left": "Marla", "right": "Wren",
         "destination": "LevelSelect",
     },
+    {
+        "name": "Quayside",
+        "about": "Wren brings Marla the smuggler's ledgers after Level02's first clear; then the level select.",
+        "prompt": "story-quayside",
+        "voices": "quayside",
+        "left": "Marla", "right": "Wren",
+        "destination": "LevelSelect",
+    },
+    {
+        "name": "Finale",
+        "about": "Wren is back from the catacombs with the relics after Level03's first clear; then the credits.",
+        "prompt": "story-finale",
+        "voices": "finale",
+        "left": "Marla", "right": "Wren",
+        "destination": "Credits",
+    },
 )
 
 # Where the portraits stand (world units; the camera looks along +z from z = -10).

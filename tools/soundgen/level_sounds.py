@@ -74,4 +74,13 @@ def music(kit):
     bass = kit.melody([(n, 0.5) for n in (["A2", "A2", "E2", "A2"] * 3 + ["D2", "D2", "E2", "E2"]) * 2],
                       beat, "square", 0.34, 0.55)
     m["Music/crypt_chase"] = kit.normalise(kit.mix(lead, bass), 0.8)
+    # The credits: the harbour's waltz slowed to 96 bpm, warm and major, over a held bass.
+    beat = 60 / 96
+    lead = kit.melody([("A4", 1), ("C#5", 1), ("E5", 1), ("F#5", 2), ("E5", 1),
+                       ("D5", 1), ("C#5", 1), ("B4", 1), ("C#5", 3),
+                       ("A4", 1), ("B4", 1), ("C#5", 1), ("E5", 2), ("D5", 1),
+                       ("C#5", 1), ("B4", 1), ("G#4", 1), ("A4", 3)], beat, "triangle", 0.3, 0.5)
+    bass = kit.melody([("A2", 3), ("D3", 3), ("E2", 3), ("A2", 3), ("F#2", 3), ("D3", 3), ("E2", 3), ("A2", 3)],
+                      beat, "sine", 0.36, release_frac=0.3)
+    m["Music/credits"] = kit.normalise(kit.mix(lead, bass), 0.8)
     return m

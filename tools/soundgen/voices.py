@@ -27,6 +27,10 @@ LINES = {
                  ('Wren', 10, False), ('Marla', 15, False)],
     'debriefing': [('Marla', 8, False), ('Wren', 12, False), ('Marla', 9, False), ('Marla', 17, False),
                    ('Wren', 6, True), ('Marla', 10, False)],
+    'quayside': [('Marla', 12, True), ('Wren', 14, False), ('Marla', 14, False), ('Wren', 11, True),
+                 ('Marla', 12, False), ('Wren', 10, False)],
+    'finale': [('Marla', 14, True), ('Wren', 12, False), ('Wren', 12, False), ('Marla', 15, False),
+               ('Wren', 9, False), ('Marla', 10, False)],
 }
 
 
