@@ -1,0 +1,201 @@
+// The whole demo as a stranger plays it, headless: the title's New game, the
+// briefing, Level01, its results and the debriefing, the level select, Level02
+// and its story, the level select again, Level03, the finale, the credits and
+// back to the title. Each scene is played by its own input script, from the
+// frame the scene starts; the preferences store is a folder on disk, read
+// again after the run is gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "engine/input/input.h"
+#include "engine/json/json_reader.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/preferences_store.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_selectable.h"
+#include "game/kelto_game_manager.h"
+#include "game/kelto_level_manager.h"
+#include "results/kelto_results_screen.h"
+#include "tests/e2e/level_run.h"
+
+namespace kelto {
+namespace {
+
+using test::LevelRun;
+using test::objectAt;
+
+// Which script plays a scene, by the scene's name and how often it has come up.
+struct Leg {
+  const char* scene;
+  const char* script;  // empty: the scene plays itself
+};
+const Leg kRoute[] = {
+    {"Boot", "title_new_game.txt"},       {"Briefing", "briefing_skip.txt"},
+    {"Level01", "level01_finish.txt"},    {"Debriefing", "briefing_skip.txt"},
+    {"LevelSelect", "levelselect_level02.txt"}, {"Level02", "level02_route.txt"},
+    {"Quayside", "briefing_skip.txt"},    {"LevelSelect", "levelselect_level03.txt"},
+    {"Level03", "level03_route.txt"},     {"Finale", "briefing_skip.txt"},
+    {"Credits", ""},                      {"Boot", ""},
+};
+
+// What a level's results screen paid when it came up.
+struct Payout {
+  int reward = 0, shards = 0;
+};
+
+class DemoRoute : public ::testing::Test {
+ protected:
+  DemoRoute() {
+    std::random_device rd;
+    prefs = std::filesystem::temp_directory_path() / ("kelto-demo-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(prefs);
+  }
+  ~DemoRoute() override {
+    std::error_code ec;
+    std::filesystem::remove_all(prefs, ec);
+  }
+  std::filesystem::path prefs;
+};
+
+TEST_F(DemoRoute, FromTheTitleThroughEveryLevelToTheCreditsAndBack) {
+  std::vector<std::string> seen;
+  std::map<int, Payout> paid;
+  bool level03OpenedAfterLevel02 = false;
+  {
+    LevelRun run("Boot", "", test::LevelRunSetup{prefs.string(), {}});
+    ASSERT_TRUE(run.loaded());
+    World& w = run.world();
+    Input& input = *w.service<Input>();
+    std::vector<std::string> axes;
+    for (auto& a : input.axes()) axes.push_back(a.name);
+    // The script of the scene in play, fed from the frame that scene started.
+    std::optional<InputScriptPlayer> player;
+    uint64_t baseFrame = 0;
+    double baseTime = 0;
+    input.addFeeder([&](Input& in) {
+      if (player)
+        player->apply(w.clock().frameCount() - baseFrame, w.clock().unscaledTime() - baseTime, in, nullptr);
+    });
+    auto sceneName = [&] { return w.service<SceneManager>()->activeSceneName(); };
+    size_t leg = 0;
+    std::string current;
+    for (int frame = 0; frame < 60 * 60 * 12 && leg < std::size(kRoute); ++frame) {
+      if (sceneName() != current) {
+        current = sceneName();
+        seen.push_back(current);
+        ASSERT_EQ(current, kRoute[leg].scene) << "leg " << leg;
+        player.reset();
+        // Whatever the last script held is let go.
+        for (KeyId k : {KeyId(Key::Return), KeyId(Key::JoystickButton0)}) input.queueKey(k, false);
+        if (*kRoute[leg].script) {
+          InputScript s = InputScript::load(
+              (std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input" / kRoute[leg].script).string(), &axes);
+          ASSERT_TRUE(s.ok()) << kRoute[leg].script;
+          player.emplace(std::move(s));
+        }
+        baseFrame = w.clock().frameCount();
+        baseTime = w.clock().unscaledTime();
+        if (current == "LevelSelect" && leg == 7) {
+          auto* entry = objectAt(w, "Canvas/Entries/Level03").get<UISelectable>();
+          run.step(30);  // the entries look at the save when the scene starts
+          level03OpenedAfterLevel02 = entry && entry->interactable;
+        }
+        ++leg;
+        if (leg == std::size(kRoute)) break;
+      }
+      run.step();
+      // Each level's results screen, once it has started, holds what it paid.
+      if (current.rfind("Level0", 0) == 0)
+        if (SceneObject* r = w.findActiveObject("ResultsScreen"))
+          if (auto* results = r->get<KeltoResultsScreen>(); results && KeltoLevelManager::singleton) {
+            KeltoLevelManager& m = *KeltoLevelManager::singleton;
+            paid[m.levelIndex] = {results->totalReward, m.shardsCollected};
+          }
+    }
+    EXPECT_EQ(leg, std::size(kRoute)) << "the route stopped after " << (seen.empty() ? "" : seen.back());
+    EXPECT_EQ(sceneName(), "Boot") << "the credits end at the title";
+    EXPECT_EQ(KeltoLevelManager::singleton.get(), nullptr);
+    for (const LogLine& l : run.log().lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
+  EXPECT_TRUE(level03OpenedAfterLevel02) << "Level02's first clear opens Level03 in the level select";
+
+  // After the run: what the store holds.
+  Log log;
+  log.setStderr(false);
+  std::optional<std::string> stored = PreferencesStore(prefs.string(), log).getString("GameData");
+  ASSERT_TRUE(stored.has_value());
+  JsonValue save = parseJsonOrNull(*stored);
+  ASSERT_EQ(paid.size(), 3u) << "a results screen in every level";
+  int expected = 0;
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(save["clearedLevels"][level].asInt(), 1);
+    const JsonValue& best = save["stageRecords"][level];
+    EXPECT_EQ(best["set"].asInt(), 1);
+    EXPECT_GT(best["time"].asNumber(), 10.0);
+    EXPECT_EQ(best["shards"].asInt(), paid[level].shards);
+    EXPECT_EQ(best["rank"].asInt(), paid[level].reward);
+    EXPECT_EQ(save["stageRecordsStory"][level]["shards"].asInt(), paid[level].shards);
+    EXPECT_GT(paid[level].shards, 50);
+    EXPECT_GT(paid[level].reward, 0);
+    expected += paid[level].reward + paid[level].shards;
+  }
+  EXPECT_EQ(save["clearedLevels"][3].asInt(), 0);
+  EXPECT_EQ(save["totalShards"].asInt(), expected) << "every first clear pays its reward and its shards once";
+}
+
+// The credits roll to "The End", hold it and go to the title by themselves; a
+// key or a click goes there at once, and only once.
+TEST(Credits, TheRollEndsAtTheTitleAndAKeyOrAClickCutsItShort) {
+  for (const char* how : {"wait", "Return", "Escape", "click"}) {
+    SCOPED_TRACE(how);
+    LevelRun run("Credits", "");
+    ASSERT_TRUE(run.loaded());
+    World& w = run.world();
+    auto scene = [&] { return w.service<SceneManager>()->activeSceneName(); };
+    run.step(60);
+    ASSERT_EQ(scene(), "Credits");
+    Input& input = *w.service<Input>();
+    std::string what = how;
+    if (what == "wait") {
+      // The roll rises, stops with "The End" on screen, and some seconds later the title comes.
+      UIRect& roll = *objectAt(w, "Canvas/Roll").get<UIRect>();
+      float last = roll.anchoredPosition.y;
+      int still = 0;
+      ASSERT_TRUE(run.stepUntil(
+          [&] {
+            still = roll.anchoredPosition.y == last ? still + 1 : 0;
+            EXPECT_GE(roll.anchoredPosition.y, last) << "it only rises";
+            last = roll.anchoredPosition.y;
+            return still == 30;
+          },
+          60 * 60));
+      EXPECT_GT(last, 720) << "the whole roll went up";
+      EXPECT_EQ(scene(), "Credits");
+      int held = 0;
+      ASSERT_TRUE(run.stepUntil([&] { return ++held, scene() == "Boot"; }, 60 * 60));
+      EXPECT_GT(held, 60 * 3) << "The End stays a while";
+      continue;
+    }
+    if (what == "click") {
+      int press = 0;  // the button goes down in the next frame and up in the one after
+      input.addFeeder([&press](Input& in) {
+        if (press < 2) in.setPointerButton(0, press++ == 0, {640, 300});
+      });
+      run.step();
+    } else {
+      KeyId k = what == "Return" ? KeyId(Key::Return) : KeyId(Key::Escape);
+      input.queueKey(k, true);
+      run.step();
+      input.queueKey(k, false);
+    }
+    EXPECT_TRUE(run.stepUntil([&] { return scene() == "Boot"; }, 10));
+    EXPECT_EQ(run.log().count(LogLevel::Info, "SceneManager: loaded the scene 'Boot'"), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace kelto
