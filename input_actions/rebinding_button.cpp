@@ -58,7 +58,13 @@ void RebindingButton::SetTextUI() {
 void RebindingButton::ResetRebind() {
   NewInput::ResetRebind(actionName, bindingIndex);
   SetTextUI();
-  // Index 0 resets the whole action: its other buttons must not show stale names.
+  // Index 0 resets the whole action.
+  RefreshSameAction();
+}
+
+void RebindingButton::RefreshSameAction() {
+  // Other buttons of this action (a label elsewhere that shows its key) must
+  // not go on showing the old name.
   std::vector<kelto::Handle<RebindingButton>> same;
   for (kelto::Component* c : world().activeComponents())
     if (auto* b = dynamic_cast<RebindingButton*>(c); b && b != this && b->actionName == actionName) same.emplace_back(b);
@@ -116,7 +122,10 @@ kelto::Routine RebindingButton::WaitForRebind() {
   co_await kelto::WaitUntil{[this] { return _bindingPath != NULL_INPUT; }};
   std::string path = _bindingPath;
   bool rebound = !beforeRebind || beforeRebind(*this, path);
-  if (rebound) NewInput::Rebind(actionName, path, bindingIndex);
+  if (rebound) {
+    NewInput::Rebind(actionName, path, bindingIndex);
+    RefreshSameAction();
+  }
   OnComplete(rebound);
 }
 

@@ -60,6 +60,7 @@ class RebindingButton : public kelto::Script {
  private:
   void ResetRebinds(bool cache);
   void SetTextUI();
+  void RefreshSameAction();
   void OnComplete(bool rebound);
   kelto::Routine WaitForRebind();
 

@@ -230,6 +230,9 @@ TEST_F(Showroom, TheRebindScriptRebindsTheMenuKeyAndAClickRemovesTheCrateAhead) 
   EXPECT_TRUE(object("controlsMenu/Panel/OpenRow/Waiting")->activeSelf());
   runTo(65);
   EXPECT_EQ(text("controlsMenu/Panel/OpenRow/Key"), "M");
+  SceneObject* hint = below(world().findActiveObject("MenuHint"), "Key");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->get<UIText>()->text, "M") << "the roof's hint follows the rebind at once";
   EXPECT_NE(world().service<PreferencesStore>()->getStringOr("Quorvane.Rebinds.ShowroomInput").find("<Keyboard>/m"),
             std::string::npos);
   EXPECT_TRUE(menu->isOpened());
@@ -244,9 +247,6 @@ TEST_F(Showroom, TheRebindScriptRebindsTheMenuKeyAndAClickRemovesTheCrateAhead) 
   runTo(145);
   EXPECT_FALSE(ahead);
   EXPECT_TRUE(aside);
-  SceneObject* hint = below(world().findActiveObject("MenuHint"), "Key");
-  ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(hint->get<UIText>()->text, "M") << "the roof's hint follows the rebind";
   EXPECT_EQ(errorLines(), 0u);
 }
 
