@@ -73,6 +73,10 @@ TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
     if (i == 0) streakBefore = level().maxStreak;
     EXPECT_EQ(level().livesLeft, d.livesLeft);
     EXPECT_EQ(level().shardStreak, 0);
+    run.step();
+    // The running totals in the display's corner follow the level.
+    EXPECT_EQ(objectAt(w, "Hud/Stats/Lives").get<UIText>()->text, std::to_string(d.livesLeft));
+    EXPECT_EQ(objectAt(w, "Hud/Stats/Shards").get<UIText>()->text, std::to_string(level().shardsCollected));
     EXPECT_TRUE(deathObj.activeSelf());
     EXPECT_FALSE(box.activeSelf()) << "the death screen clears the message box";
     EXPECT_FALSE(KeltoGameManager::isGoing()) << "the death screen holds the play";
