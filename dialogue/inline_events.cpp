@@ -30,7 +30,7 @@ bool inlineMemberGiven(const JsonValue& m) {
   switch (m.type()) {
     case JsonValue::Type::Bool: return m.asBool();
     case JsonValue::Type::Number: return true;
-    case JsonValue::Type::String: return !m.stringPtr()->empty() && !spellsFalse(*m.stringPtr());
+    case JsonValue::Type::String: return !m.stringView().empty() && !spellsFalse(m.stringView());
     default: return false;
   }
 }
@@ -39,7 +39,7 @@ double inlineMemberNumber(const JsonValue& m) {
   switch (m.type()) {
     case JsonValue::Type::Bool: return m.asBool() ? 1.0 : 0.0;
     case JsonValue::Type::Number: return m.asNumber();
-    case JsonValue::Type::String: return decimalTextAsDouble(*m.stringPtr());
+    case JsonValue::Type::String: return decimalTextAsDouble(m.stringView());
     default: return 0.0;
   }
 }

@@ -27,7 +27,7 @@ float KeltoSaveDataCheck::storedValue(const std::string& documentText) const {
   const JsonValue* v = &doc[nodeTarget];
   if (v->isArray()) v = &(*v)[arrayIndex];
   if (v->isNumber()) return static_cast<float>(v->asNumber());
-  if (v->isString()) return decimalTextAsFloat(*v->stringPtr());
+  if (v->isString()) return decimalTextAsFloat(v->stringView());
   return 0;
 }
 

@@ -38,7 +38,7 @@ inline bool thresholdPresent(const JsonValue& entry, const char* key) {
   const JsonValue& v = entry[key];
   if (v.isNull()) return false;
   if (v.isBool()) return v.asBool();
-  if (v.isString()) return !v.stringPtr()->empty();
+  if (v.isString()) return !v.stringView().empty();
   return true;
 }
 

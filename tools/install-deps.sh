@@ -8,6 +8,7 @@ packages=(
   libopenal-dev libbullet-dev librecast-dev libsqlite3-dev sqlite3
   libyaml-cpp-dev libimgui-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev
+  rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   xvfb xauth libgl1-mesa-dri mesa-utils python3
 )
 missing=()

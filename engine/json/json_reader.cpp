@@ -1,8 +1,14 @@
 #include "engine/json/json_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace kelto {
 namespace {
@@ -11,7 +17,7 @@ bool isIdentStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
 }
 bool isIdentPart(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 void appendUtf8(uint32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -31,18 +37,106 @@ void appendUtf8(uint32_t cp, std::string& out) {
   }
 }
 
+// A cheap hash of a key, only to tell keys apart while an object is read.
+uint32_t keyHash(std::string_view k) {
+  const char* p = k.data();
+  size_t n = k.size();
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+        static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16;
+  }
+  uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + n) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
+}
+
+// Values and members of the arrays and objects being read, moved out bytewise
+// into each one's block when it closes, so a container is allocated once, at
+// its final size. Kept per thread between documents.
+template <class T>
+struct RawStack {
+  T* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+
+  RawStack() = default;
+  RawStack(const RawStack&) = delete;
+  RawStack& operator=(const RawStack&) = delete;
+  ~RawStack() {
+    destroyFrom(0);
+    std::free(data);
+  }
+  template <class... A>
+  [[gnu::always_inline]] T& emplace(A&&... a) {
+    if (size == capacity) [[unlikely]] grow();
+    T* slot = new (data + size) T(std::forward<A>(a)...);
+    ++size;
+    return *slot;
+  }
+  T& push(T&& v) { return emplace(std::move(v)); }
+  [[gnu::noinline]] void grow() {
+    size_t next = capacity ? capacity * 2 : 256;
+    T* d = static_cast<T*>(std::malloc(next * sizeof(T)));
+    if (!d) throw std::bad_alloc();
+    if (size) std::memcpy(static_cast<void*>(d), static_cast<const void*>(data), size * sizeof(T));
+    std::free(data);
+    data = d;
+    capacity = next;
+  }
+  void destroyFrom(size_t to) {
+    while (size > to) data[--size].~T();
+  }
+  // The entries above `to` were moved out bytewise.
+  void forget(size_t to) { size = to; }
+};
+
+struct Scratch {
+  RawStack<JsonValue> values;
+  RawStack<JsonMember> members;
+  std::vector<uint32_t> hashes;  // beside members
+  std::string text;              // a string with escapes, decoded
+};
+
+// Objects with more members than this look duplicates up in a table of their
+// own instead of scanning their hashes.
+constexpr size_t kTableFrom = 64;
+
+double pow10Exact(int e) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return kPowers[e];
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view text) : s_(text) {}
+  Reader(std::string_view text, Scratch& scratch)
+      : s_(text.data()), n_(text.size()), scratch_(scratch), valuesBase_(scratch.values.size),
+        membersBase_(scratch.members.size) {}
+  ~Reader() {
+    // After a failure (or an exception) the partly read containers are still here.
+    scratch_.values.destroyFrom(valuesBase_);
+    scratch_.members.destroyFrom(membersBase_);
+    scratch_.hashes.resize(membersBase_);
+  }
 
   JsonParseResult run() {
     JsonParseResult r;
     // Some editors start UTF-8 files with a byte-order mark.
-    if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    if (n_ >= 3 && std::memcmp(s_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
     skipSpace();
     if (!parseValue(r.value, 0)) return fail(std::move(r));
     skipSpace();
-    if (pos_ < s_.size()) {
+    if (pos_ < n_) {
       error("unexpected text after the value");
       return fail(std::move(r));
     }
@@ -55,7 +149,7 @@ class Reader {
     JsonError e;
     e.message = std::move(message_);
     // Line and column are worked out once, only on failure.
-    size_t end = std::min(errorPos_, s_.size());
+    size_t end = std::min(errorPos_, n_);
     for (size_t i = 0; i < end; ++i) {
       char c = s_[i];
       if (c == '\n') {
@@ -77,30 +171,50 @@ class Reader {
   bool error(std::string message) { return error(std::move(message), pos_); }
 
   bool unexpected() {
-    if (pos_ >= s_.size()) return error("unexpected end of input");
+    if (pos_ >= n_) return error("unexpected end of input");
     unsigned char c = static_cast<unsigned char>(s_[pos_]);
     if (c >= 0x21 && c < 0x7F) return error(std::string("unexpected character '") + s_[pos_] + "'");
     return error("unexpected character");
   }
 
+  bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
+
   void skipSpace() {
-    while (pos_ < s_.size()) {
-      char c = s_[pos_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    while (pos_ < n_) {
+      unsigned char c = static_cast<unsigned char>(s_[pos_]);
+      if (c > ' ') return;
+      if (c == ' ') {
+        ++pos_;
+        // Indentation comes in long runs of spaces.
+        if constexpr (std::endian::native == std::endian::little) {
+          while (pos_ + 8 <= n_) {
+            uint64_t w;
+            std::memcpy(&w, s_ + pos_, 8);
+            uint64_t other = w ^ 0x2020202020202020ull;
+            if (other) {
+              pos_ += static_cast<size_t>(std::countr_zero(other)) >> 3;
+              break;
+            }
+            pos_ += 8;
+          }
+        }
+        continue;
+      }
+      if (c != '\t' && c != '\n' && c != '\r') return;
       ++pos_;
     }
   }
 
   bool parseValue(JsonValue& out, int depth) {
-    if (pos_ >= s_.size()) return error("unexpected end of input");
+    if (pos_ >= n_) return error("unexpected end of input");
     char c = s_[pos_];
     switch (c) {
       case '{': return parseObject(out, depth + 1);
       case '[': return parseArray(out, depth + 1);
       case '"': {
-        std::string str;
+        std::string_view str;
         if (!parseString(str)) return false;
-        out = JsonValue(std::move(str));
+        out = JsonValue(str);
         return true;
       }
       case 't': return parseWord("true", JsonValue(true), out);
@@ -113,7 +227,8 @@ class Reader {
   }
 
   bool parseWord(std::string_view word, JsonValue value, JsonValue& out) {
-    if (s_.substr(pos_, word.size()) != word || (pos_ + word.size() < s_.size() && isIdentPart(s_[pos_ + word.size()]))) {
+    if (n_ - pos_ < word.size() || std::memcmp(s_ + pos_, word.data(), word.size()) != 0 ||
+        (pos_ + word.size() < n_ && isIdentPart(s_[pos_ + word.size()]))) {
       return unexpected();
     }
     pos_ += word.size();
@@ -129,82 +244,158 @@ class Reader {
   bool parseArray(JsonValue& out, int depth) {
     if (tooDeep(depth)) return false;
     ++pos_;  // '['
-    JsonValue::Array items;
+    RawStack<JsonValue>& values = scratch_.values;
+    const size_t start = values.size;
     skipSpace();
     while (true) {
-      if (pos_ < s_.size() && s_[pos_] == ']') {
+      if (at(']')) {
         ++pos_;
         break;
       }
-      items.emplace_back();
-      if (!parseValue(items.back(), depth)) return false;
+      if (pos_ < n_ && (s_[pos_] == '-' || isDigit(s_[pos_]))) {
+        // Numbers go straight in: arrays of coordinates are mostly numbers.
+        double d;
+        if (!parseNumber(d)) return false;
+        values.emplace(d);
+      } else {
+        JsonValue v;
+        if (!parseValue(v, depth)) return false;
+        values.push(std::move(v));
+      }
       skipSpace();
-      if (pos_ < s_.size() && s_[pos_] == ',') {
+      if (at(',')) {
         ++pos_;
         skipSpace();
         continue;  // a closing bracket may follow the comma
       }
-      if (pos_ < s_.size() && s_[pos_] == ']') {
+      if (at(']')) {
         ++pos_;
         break;
       }
-      if (pos_ >= s_.size()) return error("unexpected end of input: expected ',' or ']'");
+      if (pos_ >= n_) return error("unexpected end of input: expected ',' or ']'");
       return error("expected ',' or ']'");
     }
-    out = JsonValue(std::move(items));
+    out = JsonValue::adoptElements(values.data + start, values.size - start);
+    values.forget(start);
     return true;
   }
 
-  bool parseKey(std::string& key) {
-    if (pos_ >= s_.size()) return error("unexpected end of input: expected a key");
+  bool parseKey(std::string_view& key) {
+    if (pos_ >= n_) return error("unexpected end of input: expected a key");
     if (s_[pos_] == '"') return parseString(key);
     if (!isIdentStart(s_[pos_])) return error("expected a key");
     size_t start = pos_;
-    while (pos_ < s_.size() && isIdentPart(s_[pos_])) ++pos_;
-    key.assign(s_.substr(start, pos_ - start));
+    while (pos_ < n_ && isIdentPart(s_[pos_])) ++pos_;
+    key = std::string_view(s_ + start, pos_ - start);
     return true;
+  }
+
+  // Keys of one object being read: a 64-bit mask of hash bits rules most
+  // repeats out at once; a hit compares the stored hashes, then the keys.
+  // Large objects switch to a table, so even huge ones read in linear time.
+  struct KeySet {
+    uint64_t mask = 0;
+    std::vector<uint32_t> table;  // member position + 1, or 0
+  };
+
+  static void tableInsert(std::vector<uint32_t>& table, uint32_t hash, uint32_t position) {
+    size_t m = table.size() - 1;
+    size_t s = hash & m;
+    while (table[s] != 0) s = (s + 1) & m;
+    table[s] = position + 1;
+  }
+
+  // Position (from `start`) of an earlier member with this key, or -1; records the key as seen otherwise.
+  std::ptrdiff_t findOrNote(KeySet& set, size_t start, std::string_view key, uint32_t h) {
+    JsonMember* m = scratch_.members.data + start;
+    const uint32_t* hashes = scratch_.hashes.data() + start;
+    size_t count = scratch_.members.size - start;
+    if (!set.table.empty()) {
+      size_t mask = set.table.size() - 1;
+      for (size_t s = h & mask; uint32_t slot = set.table[s]; s = (s + 1) & mask)
+        if (hashes[slot - 1] == h && m[slot - 1].key.view() == key) return slot - 1;
+      return -1;
+    }
+    uint64_t bit = uint64_t{1} << (h & 63);
+    if (set.mask & bit) {
+      for (size_t i = 0; i < count; ++i)
+        if (hashes[i] == h && m[i].key.view() == key) return static_cast<std::ptrdiff_t>(i);
+    }
+    set.mask |= bit;
+    return -1;
+  }
+
+  void noteAppended(KeySet& set, size_t start) {
+    size_t count = scratch_.members.size - start;
+    const uint32_t* hashes = scratch_.hashes.data() + start;
+    if (set.table.empty()) {
+      if (count < kTableFrom) return;
+    } else if (count * 2 <= set.table.size()) {
+      tableInsert(set.table, hashes[count - 1], static_cast<uint32_t>(count - 1));
+      return;
+    }
+    size_t slots = 256;
+    while (slots < count * 4) slots *= 2;
+    set.table.assign(slots, 0);
+    for (size_t i = 0; i < count; ++i) tableInsert(set.table, hashes[i], static_cast<uint32_t>(i));
   }
 
   bool parseObject(JsonValue& out, int depth) {
     if (tooDeep(depth)) return false;
     ++pos_;  // '{'
-    JsonValue::Object obj;
+    RawStack<JsonMember>& members = scratch_.members;
+    const size_t start = members.size;
+    KeySet seen;
     skipSpace();
     while (true) {
-      if (pos_ < s_.size() && s_[pos_] == '}') {
+      if (at('}')) {
         ++pos_;
         break;
       }
-      std::string key;
-      if (!parseKey(key)) return false;
+      std::string_view keyText;
+      if (!parseKey(keyText)) return false;
+      JsonKey key(keyText);
       skipSpace();
-      if (pos_ >= s_.size() || s_[pos_] != ':') {
-        return error(pos_ >= s_.size() ? "unexpected end of input: expected ':'" : "expected ':' after the key");
+      if (!at(':')) {
+        return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
       }
       ++pos_;
       skipSpace();
       JsonValue value;
       if (!parseValue(value, depth)) return false;
-      obj.set(std::move(key), std::move(value));
+      uint32_t h = keyHash(key.view());
+      // A key that occurs twice keeps its first place and takes the later value.
+      std::ptrdiff_t earlier = findOrNote(seen, start, key.view(), h);
+      if (earlier >= 0) {
+        members.data[start + static_cast<size_t>(earlier)].value = std::move(value);
+      } else {
+        JsonMember& m = members.emplace();
+        m.key = std::move(key);
+        m.value = std::move(value);
+        scratch_.hashes.push_back(h);
+        noteAppended(seen, start);
+      }
       skipSpace();
-      if (pos_ < s_.size() && s_[pos_] == ',') {
+      if (at(',')) {
         ++pos_;
         skipSpace();
         continue;
       }
-      if (pos_ < s_.size() && s_[pos_] == '}') {
+      if (at('}')) {
         ++pos_;
         break;
       }
-      if (pos_ >= s_.size()) return error("unexpected end of input: expected ',' or '}'");
+      if (pos_ >= n_) return error("unexpected end of input: expected ',' or '}'");
       return error("expected ',' or '}'");
     }
-    out = JsonValue(std::move(obj));
+    out = JsonValue::adoptMembers(members.data + start, members.size - start);
+    members.forget(start);
+    scratch_.hashes.resize(start);
     return true;
   }
 
   bool hex4(size_t at, uint32_t& cp) {
-    if (at + 4 > s_.size()) return false;
+    if (at + 4 > n_) return false;
     cp = 0;
     for (size_t i = at; i < at + 4; ++i) {
       char c = s_[i];
@@ -217,25 +408,57 @@ class Reader {
     return true;
   }
 
-  bool parseString(std::string& out) {
+  // Moves pos_ to the next quote, backslash or control character (or the end).
+  void skipPlainText() {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+      while (pos_ + 8 <= n_) {
+        uint64_t w;
+        std::memcpy(&w, s_ + pos_, 8);
+        uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
+        // A byte's high bit ends up set where it is a quote, a backslash or
+        // below 0x20; the lowest such byte is always a true one.
+        uint64_t hits = ((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w);
+        hits &= highs;
+        if (hits) {
+          pos_ += static_cast<size_t>(std::countr_zero(hits)) >> 3;
+          return;
+        }
+        pos_ += 8;
+      }
+    }
+    while (pos_ < n_) {
+      unsigned char c = static_cast<unsigned char>(s_[pos_]);
+      if (c == '"' || c == '\\' || c < 0x20) return;
+      ++pos_;
+    }
+  }
+
+  // The text of the string at pos_: a view of the input when it has no
+  // escapes, else of the decoded copy in the scratch (valid until the next string).
+  bool parseString(std::string_view& result) {
     size_t open = pos_;
     ++pos_;  // '"'
+    size_t run = pos_;
+    skipPlainText();
+    if (pos_ < n_ && s_[pos_] == '"') {
+      result = std::string_view(s_ + run, pos_ - run);
+      ++pos_;
+      return true;
+    }
+    std::string& out = scratch_.text;
+    out.clear();
     while (true) {
-      size_t run = pos_;
-      while (pos_ < s_.size()) {
-        unsigned char c = static_cast<unsigned char>(s_[pos_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++pos_;
-      }
-      out.append(s_.data() + run, pos_ - run);
-      if (pos_ >= s_.size()) return error("unterminated string", open);
+      out.append(s_ + run, pos_ - run);
+      if (pos_ >= n_) return error("unterminated string", open);
       char c = s_[pos_];
       if (c == '"') {
         ++pos_;
+        result = out;
         return true;
       }
       if (c != '\\') return error("control character in a string");
-      if (pos_ + 1 >= s_.size()) return error("unterminated string", open);
+      if (pos_ + 1 >= n_) return error("unterminated string", open);
       char e = s_[pos_ + 1];
       switch (e) {
         case '"': out += '"'; break;
@@ -252,8 +475,8 @@ class Reader {
           size_t next = pos_ + 6;
           if (cp >= 0xD800 && cp <= 0xDBFF) {
             uint32_t low;
-            if (next + 1 < s_.size() && s_[next] == '\\' && s_[next + 1] == 'u' && hex4(next + 2, low) &&
-                low >= 0xDC00 && low <= 0xDFFF) {
+            if (next + 1 < n_ && s_[next] == '\\' && s_[next + 1] == 'u' && hex4(next + 2, low) && low >= 0xDC00 &&
+                low <= 0xDFFF) {
               cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
               next += 6;
             } else {
@@ -264,82 +487,219 @@ class Reader {
           }
           appendUtf8(cp, out);
           pos_ = next;
+          run = pos_;
+          skipPlainText();
           continue;
         }
         default: return error("invalid escape in a string");
       }
       pos_ += 2;
+      run = pos_;
+      skipPlainText();
     }
   }
 
-  bool parseNumber(JsonValue& out) {
-    size_t start = pos_;
-    size_t p = pos_;
-    bool negative = false;
-    if (s_[p] == '-') {
-      negative = true;
-      ++p;
+  // Exact results without the general conversion: a significand of up to 19
+  // digits times a power of ten that long double holds exactly is rounded
+  // once; the answer is kept only when rounding it again to double cannot
+  // differ from rounding the exact value (it is not next to a halfway point).
+  static bool quickDecimal(uint64_t digits, int exp10, double& d) {
+    if (digits == 0) {
+      d = 0;
+      return true;
     }
-    if (p >= s_.size() || !isDigit(s_[p])) return error("invalid number", start);
-    // Digits before the point, past leading zeros, and zeros leading the
-    // fraction tell an overflow from an underflow when from_chars gives up.
-    long magnitude = 0;
+    if (digits <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+      d = exp10 >= 0 ? static_cast<double>(digits) * pow10Exact(exp10)
+                     : static_cast<double>(digits) / pow10Exact(-exp10);
+      return true;
+    }
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+      if (exp10 < -27 || exp10 > 27) return false;
+      // Every power up to 10^27 is exact in long double's 64-bit significand.
+      static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+      long double p = kPowers[exp10 < 0 ? -exp10 : exp10];
+      long double x = exp10 >= 0 ? static_cast<long double>(digits) * p : static_cast<long double>(digits) / p;
+      unsigned char bytes[sizeof(long double)];
+      std::memcpy(bytes, &x, sizeof x);
+      uint64_t mantissa;
+      std::memcpy(&mantissa, bytes, 8);
+      uint64_t low = mantissa & 0x7FF;  // the bits that rounding to double drops
+      if (low >= 0x3FF && low <= 0x401) return false;
+      d = static_cast<double>(x);
+      return true;
+    }
+    return false;
+  }
+
+  static bool allDigits(uint64_t w) {
+    constexpr uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0ull, zeros = 0x3030303030303030ull;
+    return (w & highNibbles) == zeros && ((w + 0x0606060606060606ull) & highNibbles) == zeros;
+  }
+
+  // The value of eight ASCII digits (little-endian loads).
+  static uint32_t eightDigits(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    return static_cast<uint32_t>((v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+  }
+
+  static uint32_t fourDigits(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    uint64_t v = w;
+    v = ((v & 0x0F0F0F0Full) * 2561 >> 8) & 0x00FF00FFull;
+    return static_cast<uint32_t>((v * 6553601 >> 16) & 0xFFFF);
+  }
+
+  static bool allDigits4(uint32_t w) {
+    return (w & 0xF0F0F0F0u) == 0x30303030u && ((w + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+  }
+
+  // Reads the digits from p on into a significand of at most 19 digits
+  // (zeros before its first digit do not count); `exact` goes false when more
+  // digits follow than it holds. Returns the end of the digits.
+  size_t readDigits(size_t p, uint64_t& digits, size_t& significant, bool& exact) const {
+    if (digits == 0)
+      while (p < n_ && s_[p] == '0') ++p;
+    if constexpr (std::endian::native == std::endian::little) {
+      while (p + 8 <= n_ && significant + 8 <= 19) {
+        uint64_t w;
+        std::memcpy(&w, s_ + p, 8);
+        if (!allDigits(w)) break;
+        digits = digits * 100000000 + eightDigits(s_ + p);
+        significant += 8;
+        p += 8;
+      }
+      if (p + 4 <= n_ && significant + 4 <= 19) {
+        uint32_t w;
+        std::memcpy(&w, s_ + p, 4);
+        if (allDigits4(w)) {
+          digits = digits * 10000 + fourDigits(s_ + p);
+          significant += 4;
+          p += 4;
+        }
+      }
+    }
+    for (; p < n_ && isDigit(s_[p]); ++p) {
+      if (significant < 19) {
+        digits = digits * 10 + static_cast<uint64_t>(s_[p] - '0');
+        ++significant;
+      } else {
+        exact = false;
+      }
+    }
+    return p;
+  }
+
+  bool parseNumber(JsonValue& out) {
+    double d;
+    if (!parseNumber(d)) return false;
+    out = JsonValue(d);
+    return true;
+  }
+
+  bool parseNumber(double& result) {
+    // Short integers (the save document's counters and flags) skip the
+    // general path: digits only, ended by anything a number cannot go on with.
+    {
+      size_t p = pos_ + (s_[pos_] == '-' ? 1 : 0);
+      if (p < n_ && isDigit(s_[p])) {
+        uint64_t v = static_cast<uint64_t>(s_[p] - '0');
+        size_t q = p + 1;
+        if (v != 0)
+          for (; q < n_ && q - p < 15 && isDigit(s_[q]); ++q) v = v * 10 + static_cast<uint64_t>(s_[q] - '0');
+        if (q >= n_ || (!isIdentPart(s_[q]) && s_[q] != '.')) {
+          double d = static_cast<double>(v);
+          result = s_[pos_] == '-' ? -d : d;
+          pos_ = q;
+          return true;
+        }
+      }
+    }
+    const size_t start = pos_;
+    size_t p = pos_;
+    const bool negative = s_[p] == '-';
+    if (negative) ++p;
+    if (p >= n_ || !isDigit(s_[p])) return error("invalid number", start);
+    const size_t intStart = p;
+    uint64_t digits = 0;
+    size_t significant = 0;
+    bool exact = true;  // every digit is in `digits`
     if (s_[p] == '0') {
       ++p;
-      if (p < s_.size() && isDigit(s_[p])) return error("invalid number: leading zero", start);
+      if (p < n_ && isDigit(s_[p])) return error("invalid number: leading zero", start);
     } else {
-      while (p < s_.size() && isDigit(s_[p])) {
-        ++p;
-        ++magnitude;
-      }
+      p = readDigits(p, digits, significant, exact);
     }
-    if (p < s_.size() && s_[p] == '.') {
+    const size_t intEnd = p;
+    size_t fracStart = p, fracEnd = p;
+    if (p < n_ && s_[p] == '.') {
       ++p;
-      if (p >= s_.size() || !isDigit(s_[p])) return error("invalid number: digits must follow the point", start);
-      bool leading = magnitude == 0;
-      while (p < s_.size() && isDigit(s_[p])) {
-        if (leading && s_[p] == '0') --magnitude;
-        else leading = false;
-        ++p;
-      }
+      if (p >= n_ || !isDigit(s_[p])) return error("invalid number: digits must follow the point", start);
+      fracStart = p;
+      p = readDigits(p, digits, significant, exact);
+      fracEnd = p;
     }
     long exponent = 0;
-    if (p < s_.size() && (s_[p] == 'e' || s_[p] == 'E')) {
+    if (p < n_ && (s_[p] == 'e' || s_[p] == 'E')) {
       ++p;
       bool expNegative = false;
-      if (p < s_.size() && (s_[p] == '+' || s_[p] == '-')) expNegative = s_[p++] == '-';
-      if (p >= s_.size() || !isDigit(s_[p])) return error("invalid number: digits must follow the exponent", start);
-      while (p < s_.size() && isDigit(s_[p])) {
+      if (p < n_ && (s_[p] == '+' || s_[p] == '-')) expNegative = s_[p++] == '-';
+      if (p >= n_ || !isDigit(s_[p])) return error("invalid number: digits must follow the exponent", start);
+      while (p < n_ && isDigit(s_[p])) {
         if (exponent < 100000) exponent = exponent * 10 + (s_[p] - '0');
         ++p;
       }
       if (expNegative) exponent = -exponent;
     }
-    if (p < s_.size() && (isIdentPart(s_[p]) || s_[p] == '.')) return error("invalid number", start);
+    if (p < n_ && (isIdentPart(s_[p]) || s_[p] == '.')) return error("invalid number", start);
+    long long scale = static_cast<long long>(exponent) - static_cast<long long>(fracEnd - fracStart);
+    int exp10 = static_cast<int>(std::clamp(scale, -1000000LL, 1000000LL));
     double d = 0;
-    auto r = std::from_chars(s_.data() + start, s_.data() + p, d);
-    if (r.ec == std::errc::result_out_of_range) {
-      d = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-      if (negative) d = -d;
-    } else if (r.ec != std::errc() || r.ptr != s_.data() + p) {
-      return error("invalid number", start);
+    if (!exact || !quickDecimal(digits, exp10, d)) {
+      auto r = std::from_chars(s_ + intStart, s_ + p, d);
+      if (r.ec == std::errc::result_out_of_range) {
+        // Digits before the point, or zeros leading the fraction, tell an
+        // overflow from an underflow.
+        long magnitude = static_cast<long>(intEnd - intStart);
+        if (s_[intStart] == '0') {
+          magnitude = 0;
+          for (size_t i = fracStart; i < fracEnd && s_[i] == '0'; ++i) --magnitude;
+        }
+        d = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+      } else if (r.ec != std::errc() || r.ptr != s_ + p) {
+        return error("invalid number", start);
+      }
     }
     pos_ = p;
-    out = JsonValue(d);
+    result = negative ? -d : d;
     return true;
   }
 
-  std::string_view s_;
+  const char* s_;
+  size_t n_;
   size_t pos_ = 0;
+  Scratch& scratch_;
+  size_t valuesBase_;
+  size_t membersBase_;
   std::string message_;
   size_t errorPos_ = 0;
 };
+
+Scratch& threadScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
 
 }  // namespace
 
 std::string JsonError::toString() const { return std::to_string(line) + ":" + std::to_string(column) + ": " + message; }
 
-JsonParseResult parseJson(std::string_view text) { return Reader(text).run(); }
+JsonParseResult parseJson(std::string_view text) { return Reader(text, threadScratch()).run(); }
 
 JsonValue parseJsonOrNull(std::string_view text) { return parseJson(text).value; }
 

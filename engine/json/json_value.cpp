@@ -1,119 +1,327 @@
 #include "engine/json/json_value.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
+#include "engine/json/json_blocks.h"
 #include "engine/json/json_writer.h"
 
 namespace kelto {
-namespace {
+namespace json_detail {
 
-// Small objects (most of a save document) are searched linearly; the index
-// only pays off past this size.
-constexpr size_t kIndexThreshold = 8;
-
-const std::vector<JsonMember>& noMembers() {
-  static const std::vector<JsonMember> none;
-  return none;
-}
-
-const JsonValue::Array& noElements() {
-  static const JsonValue::Array none;
-  return none;
-}
-
-size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-}  // namespace
-
-// Open addressing over member positions: 0 is an empty slot, otherwise the
-// position plus one. The table is kept at most half full.
-struct JsonValue::Object::Index {
-  std::vector<uint32_t> slots;
-  size_t mask() const { return slots.size() - 1; }
+// The blocks behind a value. Values inside them are moved bytewise when a
+// block grows: a JsonValue never points into itself.
+struct StringRep {
+  size_t size;
+  char* data() { return reinterpret_cast<char*>(this + 1); }
+  static size_t bytesFor(size_t n) { return sizeof(StringRep) + n; }
 };
 
-JsonValue::Object::Object() = default;
-JsonValue::Object::Object(const Object& other) : items_(other.items_) { rebuildIndex(); }
-JsonValue::Object::Object(Object&& other) noexcept = default;
-JsonValue::Object& JsonValue::Object::operator=(const Object& other) {
-  if (this != &other) {
-    items_ = other.items_;
-    rebuildIndex();
+struct ArrayRep {
+  uint32_t size;
+  uint32_t capacity : 31;
+  // No element owns a block, so freeing the array needs no walk over it.
+  uint32_t flat : 1;
+  JsonValue* items() { return reinterpret_cast<JsonValue*>(this + 1); }
+  static size_t bytesFor(size_t n) { return sizeof(ArrayRep) + n * sizeof(JsonValue); }
+  static ArrayRep* make(size_t capacity) {
+    if (capacity > (uint32_t{1} << 31) - 1) throw std::length_error("JSON array too large");
+    auto* r = static_cast<ArrayRep*>(allocBlock(bytesFor(capacity)));
+    r->size = 0;
+    r->capacity = static_cast<uint32_t>(capacity);
+    r->flat = 1;
+    return r;
   }
-  return *this;
-}
-JsonValue::Object& JsonValue::Object::operator=(Object&& other) noexcept = default;
-JsonValue::Object::~Object() = default;
+};
 
-void JsonValue::Object::rebuildIndex() {
-  index_.reset();
-  if (items_.size() <= kIndexThreshold) return;
-  index_ = std::make_unique<Index>();
-  size_t cap = 16;
-  while (cap < items_.size() * 2) cap *= 2;
-  index_->slots.assign(cap, 0);
-  for (size_t i = 0; i < items_.size(); ++i) indexMember(i);
-}
+// Small objects (most of a save document) are searched linearly; past this
+// size a hash index over member positions is built on the first lookup and
+// kept up to date by appends.
+constexpr uint32_t kIndexThreshold = 8;
 
-void JsonValue::Object::indexMember(size_t i) {
-  if (!index_) {
-    if (items_.size() > kIndexThreshold) rebuildIndex();
-    return;
+struct ObjectRep {
+  uint32_t size;
+  uint32_t capacity;
+  // Open addressing: 0 is an empty slot, otherwise the position plus one.
+  // At most half full. Built lazily, so parsing a document builds none.
+  uint32_t* index;
+  uint32_t indexSlots;
+  // No key or value owns a block, so freeing the object needs no walk over it.
+  uint32_t flat;
+  JsonMember* items() { return reinterpret_cast<JsonMember*>(this + 1); }
+  static size_t bytesFor(size_t n) { return sizeof(ObjectRep) + n * sizeof(JsonMember); }
+  static ObjectRep* make(size_t capacity) {
+    if (capacity > std::numeric_limits<uint32_t>::max() / 4) throw std::length_error("JSON object too large");
+    auto* r = static_cast<ObjectRep*>(allocBlock(bytesFor(capacity)));
+    r->size = 0;
+    r->capacity = static_cast<uint32_t>(capacity);
+    r->index = nullptr;
+    r->indexSlots = 0;
+    r->flat = 1;
+    return r;
   }
-  if ((items_.size()) * 2 > index_->slots.size()) {
-    rebuildIndex();
-    return;
-  }
-  size_t s = hashKey(items_[i].key) & index_->mask();
-  while (index_->slots[s] != 0) s = (s + 1) & index_->mask();
-  index_->slots[s] = static_cast<uint32_t>(i + 1);
-}
 
-std::ptrdiff_t JsonValue::Object::find(std::string_view key) const {
-  if (!index_) {
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].key == key) return static_cast<std::ptrdiff_t>(i);
+  static size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  void dropIndex() {
+    if (index) freeBlock(index, indexSlots * sizeof(uint32_t));
+    index = nullptr;
+    indexSlots = 0;
+  }
+
+  void insertIndex(uint32_t i) {
+    size_t mask = indexSlots - 1;
+    size_t s = hashKey(items()[i].key.view()) & mask;
+    while (index[s] != 0) s = (s + 1) & mask;
+    index[s] = i + 1;
+  }
+
+  void buildIndex() {
+    dropIndex();
+    uint32_t slots = 16;
+    while (slots < size * 2u) slots *= 2;
+    index = static_cast<uint32_t*>(allocBlock(slots * sizeof(uint32_t)));
+    indexSlots = slots;
+    std::memset(index, 0, slots * sizeof(uint32_t));
+    for (uint32_t i = 0; i < size; ++i) insertIndex(i);
+  }
+
+  std::ptrdiff_t find(std::string_view key) {
+    if (size <= kIndexThreshold) {
+      JsonMember* m = items();
+      for (uint32_t i = 0; i < size; ++i)
+        if (m[i].key.view() == key) return i;
+      return -1;
+    }
+    if (!index) buildIndex();
+    size_t mask = indexSlots - 1;
+    size_t s = hashKey(key) & mask;
+    while (uint32_t slot = index[s]) {
+      if (items()[slot - 1].key.view() == key) return slot - 1;
+      s = (s + 1) & mask;
     }
     return -1;
   }
-  size_t s = hashKey(key) & index_->mask();
-  while (uint32_t slot = index_->slots[s]) {
-    if (items_[slot - 1].key == key) return static_cast<std::ptrdiff_t>(slot - 1);
-    s = (s + 1) & index_->mask();
+
+  // After items()[size - 1] was appended.
+  void noteAppended() {
+    if (!index) return;
+    if (size * 2u > indexSlots) buildIndex();
+    else insertIndex(size - 1);
   }
-  return -1;
+};
+
+}  // namespace json_detail
+
+using json_detail::ArrayRep;
+using json_detail::ObjectRep;
+using json_detail::StringRep;
+
+namespace {
+
+template <class T>
+void relocate(T* to, T* from, size_t n) {
+  if (n) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
 }
 
-JsonValue& JsonValue::Object::set(std::string key, JsonValue value) {
-  std::ptrdiff_t at = find(key);
-  if (at >= 0) {
-    JsonValue& slot = items_[static_cast<size_t>(at)].value;
-    slot = std::move(value);
-    return slot;
+ArrayRep* growArray(ArrayRep* a, size_t need) {
+  size_t cap = a ? a->capacity : 0;
+  if (a && need <= cap) return a;
+  size_t next = std::max<size_t>(need, cap < 4 ? 4 : cap * 2);
+  ArrayRep* b = ArrayRep::make(next);
+  if (a) {
+    relocate(b->items(), a->items(), a->size);
+    b->size = a->size;
+    b->flat = a->flat;
+    json_detail::freeBlock(a, ArrayRep::bytesFor(a->capacity));
   }
-  items_.push_back(JsonMember{std::move(key), std::move(value)});
-  indexMember(items_.size() - 1);
-  return items_.back().value;
+  return b;
 }
 
-bool JsonValue::Object::remove(std::string_view key) {
-  std::ptrdiff_t at = find(key);
-  if (at < 0) return false;
-  items_.erase(items_.begin() + at);
-  rebuildIndex();
-  return true;
+ObjectRep* growObject(ObjectRep* o, size_t need) {
+  size_t cap = o ? o->capacity : 0;
+  if (o && need <= cap) return o;
+  size_t next = std::max<size_t>(need, cap < 4 ? 4 : cap * 2);
+  ObjectRep* b = ObjectRep::make(next);
+  if (o) {
+    relocate(b->items(), o->items(), o->size);
+    b->size = o->size;
+    b->flat = o->flat;
+    o->dropIndex();
+    json_detail::freeBlock(o, ObjectRep::bytesFor(o->capacity));
+  }
+  return b;
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+uint64_t load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The bytes of a string of up to 15 as one little-endian number of up to
+// 120 bits (lo, hi), read with a few overlapping loads instead of byte stores.
+void packSmall(const char* p, size_t n, uint64_t& lo, uint64_t& hi) {
+  if (n >= 8) {
+    lo = load8(p);
+    hi = n == 8 ? 0 : load8(p + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    lo = load4(p);
+    if (n > 4) lo |= (load4(p + n - 4) >> (8 * (8 - n))) << 32;
+    hi = 0;
+  } else {
+    lo = 0;
+    for (size_t i = 0; i < n; ++i) lo |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+    hi = 0;
+  }
+}
+
+}  // namespace
+
+JsonValue::JsonValue(std::string_view s) {
+  if (s.size() <= kSmallCapacity) {
+    uint64_t tag = static_cast<uint8_t>(static_cast<uint8_t>(Type::String) | kSmall | (s.size() << 4));
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t lo, hi;
+      packSmall(s.data(), s.size(), lo, hi);
+      // The text starts at the second byte.
+      raw_.big.head = tag | lo << 8;
+      raw_.big.bits = lo >> 56 | hi << 8;
+    } else {
+      raw_.big.head = 0;
+      raw_.big.bits = 0;
+      raw_.small.tag = static_cast<uint8_t>(tag);
+      std::memcpy(raw_.small.chars, s.data(), s.size());
+    }
+    return;
+  }
+  raw_.big.head = static_cast<uint8_t>(Type::String);
+  auto* r = static_cast<StringRep*>(json_detail::allocBlock(StringRep::bytesFor(s.size())));
+  r->size = s.size();
+  std::memcpy(r->data(), s.data(), s.size());
+  raw_.big.block = r;
+}
+
+JsonValue::JsonValue(Array elements) : JsonValue(array()) {
+  if (elements.empty()) return;
+  ArrayRep* a = ArrayRep::make(elements.size());
+  for (JsonValue& e : elements) {
+    if (e.ownsBlock()) a->flat = 0;
+    new (a->items() + a->size++) JsonValue(std::move(e));
+  }
+  raw_.big.block = a;
+}
+
+JsonValue::JsonValue(const JsonValue& other) : JsonValue() {
+  Type t = other.type();
+  if (!other.ownsBlock()) {
+    raw_.big.head = other.raw_.big.head;
+    raw_.big.bits = other.raw_.big.bits;
+    return;
+  }
+  if (t == Type::String) {
+    new (this) JsonValue(other.stringView());
+  } else if (t == Type::Array) {
+    ArrayRep* from = other.arrayRep();
+    ArrayRep* a = ArrayRep::make(from->size);
+    raw_.big.head = static_cast<uint8_t>(Type::Array);
+    raw_.big.block = a;
+    a->flat = from->flat;
+    for (uint32_t i = 0; i < from->size; ++i) {
+      new (a->items() + i) JsonValue(from->items()[i]);
+      a->size = i + 1;
+    }
+  } else {
+    ObjectRep* from = other.objectRep();
+    ObjectRep* o = ObjectRep::make(from->size);
+    raw_.big.head = static_cast<uint8_t>(Type::Object);
+    raw_.big.block = o;
+    o->flat = from->flat;
+    for (uint32_t i = 0; i < from->size; ++i) {
+      new (o->items() + i) JsonMember(from->items()[i]);
+      o->size = i + 1;
+    }
+  }
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+  if (this != &other) {
+    JsonValue copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void JsonValue::release() {
+  switch (type()) {
+    case Type::String: {
+      StringRep* r = stringRep();
+      json_detail::freeBlock(r, StringRep::bytesFor(r->size));
+      break;
+    }
+    case Type::Array: {
+      ArrayRep* a = arrayRep();
+      if (!a->flat)
+        for (uint32_t i = 0; i < a->size; ++i) a->items()[i].~JsonValue();
+      json_detail::freeBlock(a, ArrayRep::bytesFor(a->capacity));
+      break;
+    }
+    case Type::Object: {
+      ObjectRep* o = objectRep();
+      if (!o->flat)
+        for (uint32_t i = 0; i < o->size; ++i) o->items()[i].~JsonMember();
+      o->dropIndex();
+      json_detail::freeBlock(o, ObjectRep::bytesFor(o->capacity));
+      break;
+    }
+    default: break;
+  }
+  raw_.big.head = 0;
+  raw_.big.block = nullptr;
+}
+
+JsonValue JsonValue::adoptElements(JsonValue* values, size_t n) {
+  JsonValue v = array();
+  if (n == 0) return v;
+  ArrayRep* a = ArrayRep::make(n);
+  for (size_t i = 0; i < n && a->flat; ++i)
+    if (values[i].ownsBlock()) a->flat = 0;
+  relocate(a->items(), values, n);
+  a->size = static_cast<uint32_t>(n);
+  v.raw_.big.block = a;
+  return v;
+}
+
+JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n) {
+  JsonValue v = object();
+  if (n == 0) return v;
+  ObjectRep* o = ObjectRep::make(n);
+  for (size_t i = 0; i < n && o->flat; ++i)
+    if (members[i].value.ownsBlock() || members[i].key.text_.ownsBlock()) o->flat = 0;
+  relocate(o->items(), members, n);
+  o->size = static_cast<uint32_t>(n);
+  v.raw_.big.block = o;
+  return v;
 }
 
 const JsonValue& JsonValue::null() {
   static const JsonValue n;
   return n;
-}
-
-double JsonValue::asNumber() const {
-  const double* d = std::get_if<double>(&v_);
-  return d ? *d : 0.0;
 }
 
 int JsonValue::asInt() const {
@@ -133,115 +341,154 @@ int64_t JsonValue::asInt64() const {
   return static_cast<int64_t>(d);
 }
 
+std::string_view JsonValue::stringView() const {
+  if (!isString()) return {};
+  if (raw_.small.tag & kSmall) return {raw_.small.chars, static_cast<size_t>(raw_.small.tag >> 4)};
+  StringRep* r = stringRep();
+  return {r->data(), r->size};
+}
+
 std::string JsonValue::asString() const {
   switch (type()) {
-    case Type::String: return std::get<std::string>(v_);
-    case Type::Number: return formatJsonNumber(std::get<double>(v_));
-    case Type::Bool: return std::get<bool>(v_) ? "true" : "false";
+    case Type::String: return std::string(stringView());
+    case Type::Number: return formatJsonNumber(raw_.big.number);
+    case Type::Bool: return raw_.big.bits ? "true" : "false";
     default: return {};
   }
 }
 
 bool JsonValue::asBool() const {
-  if (const bool* b = std::get_if<bool>(&v_)) return *b;
-  if (const double* d = std::get_if<double>(&v_)) return *d != 0.0 && !std::isnan(*d);
+  if (isBool()) return raw_.big.bits != 0;
+  if (isNumber()) return raw_.big.number != 0.0 && !std::isnan(raw_.big.number);
   return false;
 }
 
 size_t JsonValue::size() const {
-  if (const Array* a = arrayPtr()) return a->size();
-  if (const Object* o = objectPtr()) return o->items().size();
+  if (isArray()) return arrayRep() ? arrayRep()->size : 0;
+  if (isObject()) return objectRep() ? objectRep()->size : 0;
   return 0;
 }
 
-bool JsonValue::has(std::string_view key) const {
-  const Object* o = objectPtr();
-  return o && o->find(key) >= 0;
+std::ptrdiff_t JsonValue::findMember(std::string_view key) const {
+  if (!isObject() || !objectRep()) return -1;
+  return objectRep()->find(key);
 }
 
+bool JsonValue::has(std::string_view key) const { return findMember(key) >= 0; }
+
 const JsonValue& JsonValue::get(std::string_view key) const {
-  const Object* o = objectPtr();
-  if (!o) return null();
-  std::ptrdiff_t at = o->find(key);
-  return at < 0 ? null() : o->items()[static_cast<size_t>(at)].value;
+  std::ptrdiff_t at = findMember(key);
+  return at < 0 ? null() : objectRep()->items()[at].value;
 }
 
 const JsonValue& JsonValue::get(int index) const {
-  const Array* a = arrayPtr();
-  if (!a || index < 0 || static_cast<size_t>(index) >= a->size()) return null();
-  return (*a)[static_cast<size_t>(index)];
+  if (!isArray() || index < 0 || static_cast<size_t>(index) >= size()) return null();
+  return arrayRep()->items()[index];
 }
 
 std::vector<std::string> JsonValue::keys() const {
   std::vector<std::string> out;
-  for (const auto& m : members()) out.push_back(m.key);
+  for (const auto& m : members()) out.push_back(m.key.str());
   return out;
 }
 
-const std::vector<JsonMember>& JsonValue::members() const {
-  const Object* o = objectPtr();
-  return o ? o->items() : noMembers();
+JsonValue::Members JsonValue::members() const {
+  if (!isObject() || !objectRep()) return {};
+  return {objectRep()->items(), objectRep()->size};
 }
 
-const JsonValue::Array& JsonValue::elements() const {
-  const Array* a = arrayPtr();
-  return a ? *a : noElements();
+JsonValue::Elements JsonValue::elements() const {
+  if (!isArray() || !arrayRep()) return {};
+  return {arrayRep()->items(), arrayRep()->size};
 }
 
-JsonValue::Object& JsonValue::ensureObject() {
-  if (!isObject()) v_ = Object{};
-  return std::get<Object>(v_);
+void JsonValue::becomeObject() {
+  if (!isObject()) *this = object();
 }
 
-JsonValue::Array& JsonValue::ensureArray() {
-  if (!isArray()) v_ = Array{};
-  return std::get<Array>(v_);
+void JsonValue::becomeArray() {
+  if (!isArray()) *this = array();
 }
 
-JsonValue& JsonValue::set(std::string key, JsonValue value) {
-  return ensureObject().set(std::move(key), std::move(value));
-}
-
-JsonValue& JsonValue::setAt(int index, JsonValue value) {
-  Array& a = ensureArray();
-  if (index >= 0 && static_cast<size_t>(index) < a.size()) {
-    JsonValue& slot = a[static_cast<size_t>(index)];
+JsonValue& JsonValue::set(std::string_view key, JsonValue value) {
+  becomeObject();
+  std::ptrdiff_t at = findMember(key);
+  if (at >= 0) {
+    // The caller may edit the stored value through the reference.
+    objectRep()->flat = 0;
+    JsonValue& slot = objectRep()->items()[at].value;
     slot = std::move(value);
     return slot;
   }
-  a.push_back(std::move(value));
-  return a.back();
+  // The new key is copied before the block moves, in case it points into it.
+  JsonMember member{JsonKey(key), std::move(value)};
+  ObjectRep* o = growObject(objectRep(), size() + 1);
+  raw_.big.block = o;
+  JsonMember* slot = new (o->items() + o->size) JsonMember(std::move(member));
+  ++o->size;
+  o->flat = 0;
+  o->noteAppended();
+  return slot->value;
+}
+
+JsonValue& JsonValue::appendElement(JsonValue value) {
+  ArrayRep* a = growArray(arrayRep(), size() + 1);
+  raw_.big.block = a;
+  JsonValue* slot = new (a->items() + a->size) JsonValue(std::move(value));
+  ++a->size;
+  a->flat = 0;  // the caller may edit it through the reference
+  return *slot;
+}
+
+JsonValue& JsonValue::setAt(int index, JsonValue value) {
+  becomeArray();
+  if (index >= 0 && static_cast<size_t>(index) < size()) {
+    arrayRep()->flat = 0;
+    JsonValue& slot = arrayRep()->items()[index];
+    slot = std::move(value);
+    return slot;
+  }
+  return appendElement(std::move(value));
 }
 
 JsonValue& JsonValue::push(JsonValue value) {
-  Array& a = ensureArray();
-  a.push_back(std::move(value));
-  return a.back();
+  becomeArray();
+  return appendElement(std::move(value));
 }
 
 bool JsonValue::remove(std::string_view key) {
-  Object* o = std::get_if<Object>(&v_);
-  return o && o->remove(key);
+  std::ptrdiff_t at = findMember(key);
+  if (at < 0) return false;
+  ObjectRep* o = objectRep();
+  JsonMember* m = o->items();
+  m[at].~JsonMember();
+  relocate(m + at, m + at + 1, o->size - static_cast<size_t>(at) - 1);
+  --o->size;
+  o->dropIndex();
+  return true;
 }
 
 bool JsonValue::removeAt(int index) {
-  Array* a = std::get_if<Array>(&v_);
-  if (!a || index < 0 || static_cast<size_t>(index) >= a->size()) return false;
-  a->erase(a->begin() + index);
+  if (!isArray() || index < 0 || static_cast<size_t>(index) >= size()) return false;
+  ArrayRep* a = arrayRep();
+  JsonValue* v = a->items();
+  v[index].~JsonValue();
+  relocate(v + index, v + index + 1, a->size - static_cast<size_t>(index) - 1);
+  --a->size;
   return true;
 }
 
 JsonValue* JsonValue::find(std::string_view key) {
-  Object* o = std::get_if<Object>(&v_);
-  if (!o) return nullptr;
-  std::ptrdiff_t at = o->find(key);
-  return at < 0 ? nullptr : &o->items()[static_cast<size_t>(at)].value;
+  std::ptrdiff_t at = findMember(key);
+  if (at < 0) return nullptr;
+  objectRep()->flat = 0;  // edits through the pointer may give it a block
+  return &objectRep()->items()[at].value;
 }
 
 JsonValue* JsonValue::findAt(int index) {
-  Array* a = std::get_if<Array>(&v_);
-  if (!a || index < 0 || static_cast<size_t>(index) >= a->size()) return nullptr;
-  return &(*a)[static_cast<size_t>(index)];
+  if (!isArray() || index < 0 || static_cast<size_t>(index) >= size()) return nullptr;
+  arrayRep()->flat = 0;  // edits through the pointer may give it a block
+  return &arrayRep()->items()[index];
 }
 
 std::string JsonValue::write() const { return writeJson(*this); }
@@ -252,9 +499,15 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
     case JsonValue::Type::Null: return true;
     case JsonValue::Type::Bool: return a.asBool() == b.asBool();
     case JsonValue::Type::Number: return a.asNumber() == b.asNumber();
-    case JsonValue::Type::String: return *a.stringPtr() == *b.stringPtr();
-    case JsonValue::Type::Array: return *a.arrayPtr() == *b.arrayPtr();
-    case JsonValue::Type::Object: return a.objectPtr()->items() == b.objectPtr()->items();
+    case JsonValue::Type::String: return a.stringView() == b.stringView();
+    case JsonValue::Type::Array: {
+      auto x = a.elements(), y = b.elements();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    }
+    case JsonValue::Type::Object: {
+      auto x = a.members(), y = b.members();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    }
   }
   return false;
 }

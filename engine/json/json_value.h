@@ -2,70 +2,105 @@
 // object whose keys keep their insertion order. Reading never adds anything: a
 // missing key or element reads as a shared null (0, false, ""), which writes
 // as null. Edits go through set/setAt/push, which make the change explicit.
+//
+// A value is 16 bytes: strings of up to 15 bytes sit inside it, longer ones,
+// arrays and objects in one block each, taken from a per-thread pool of
+// recently freed blocks (json_blocks.h), so reading and dropping documents
+// frame after frame costs few trips to the allocator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace kelto {
 
 struct JsonMember;
 
+// Consecutive values or members of one array or object, valid until it changes.
+template <class T>
+class JsonSpan {
+ public:
+  JsonSpan() = default;
+  JsonSpan(const T* begin, size_t size) : begin_(begin), size_(size) {}
+  const T* begin() const { return begin_; }
+  const T* end() const { return begin_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return begin_[i]; }
+
+ private:
+  const T* begin_ = nullptr;
+  size_t size_ = 0;
+};
+
+namespace json_detail {
+struct StringRep;
+struct ArrayRep;
+struct ObjectRep;
+}  // namespace json_detail
+
 class JsonValue {
  public:
-  enum class Type { Null, Bool, Number, String, Array, Object };
+  enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
   using Array = std::vector<JsonValue>;
+  using Elements = JsonSpan<JsonValue>;
+  using Members = JsonSpan<JsonMember>;
 
-  // Members in insertion order, with a hash index once the object is large
-  // enough for linear lookups to matter (parsing stays linear time).
-  class Object {
-   public:
-    Object();
-    Object(const Object& other);
-    Object(Object&& other) noexcept;
-    Object& operator=(const Object& other);
-    Object& operator=(Object&& other) noexcept;
-    ~Object();
-
-    const std::vector<JsonMember>& items() const { return items_; }
-    std::vector<JsonMember>& items() { return items_; }
-    // Index of the member with that key, or -1.
-    std::ptrdiff_t find(std::string_view key) const;
-    // Replaces an existing key's value in place, or appends a new member.
-    JsonValue& set(std::string key, JsonValue value);
-    bool remove(std::string_view key);
-
-   private:
-    struct Index;
-    void indexMember(size_t i);
-    void rebuildIndex();
-    std::vector<JsonMember> items_;
-    std::unique_ptr<Index> index_;
-  };
-
-  JsonValue() = default;
-  JsonValue(std::nullptr_t) {}
-  JsonValue(bool b) : v_(b) {}
+  JsonValue() noexcept {
+    raw_.big.head = 0;
+    raw_.big.bits = 0;
+  }
+  JsonValue(std::nullptr_t) noexcept : JsonValue() {}
+  JsonValue(bool b) noexcept {
+    raw_.big.head = static_cast<uint8_t>(Type::Bool);
+    raw_.big.bits = b ? 1 : 0;
+  }
   template <class T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-  JsonValue(T n) : v_(static_cast<double>(n)) {}
-  JsonValue(const char* s) : v_(std::string(s)) {}
-  JsonValue(std::string s) : v_(std::move(s)) {}
-  JsonValue(std::string_view s) : v_(std::string(s)) {}
-  JsonValue(Array a) : v_(std::move(a)) {}
-  JsonValue(Object o) : v_(std::move(o)) {}
+  JsonValue(T n) noexcept {
+    raw_.big.head = static_cast<uint8_t>(Type::Number);
+    raw_.big.number = static_cast<double>(n);
+  }
+  JsonValue(const char* s) : JsonValue(std::string_view(s)) {}
+  JsonValue(const std::string& s) : JsonValue(std::string_view(s)) {}
+  JsonValue(std::string_view s);
+  // An array of these values.
+  JsonValue(Array elements);
 
-  static JsonValue array() { return JsonValue(Array{}); }
-  static JsonValue object() { return JsonValue(Object{}); }
+  JsonValue(const JsonValue& other);
+  JsonValue(JsonValue&& other) noexcept {
+    raw_.big.head = other.raw_.big.head;
+    raw_.big.bits = other.raw_.big.bits;
+    other.raw_.big.head = 0;
+  }
+  JsonValue& operator=(const JsonValue& other);
+  JsonValue& operator=(JsonValue&& other) noexcept {
+    if (this != &other) {
+      // The other value may live inside this one (v = std::move(*v.find("a"))):
+      // take it first, then let go of what was here.
+      uint64_t head = other.raw_.big.head, bits = other.raw_.big.bits;
+      other.raw_.big.head = 0;
+      other.raw_.big.bits = 0;
+      if (ownsBlock()) release();
+      raw_.big.head = head;
+      raw_.big.bits = bits;
+    }
+    return *this;
+  }
+  ~JsonValue() {
+    if (ownsBlock()) release();
+  }
+
+  static JsonValue array() { return fromTag(Type::Array); }
+  static JsonValue object() { return fromTag(Type::Object); }
   // The shared null that missing reads return.
   static const JsonValue& null();
 
-  Type type() const { return static_cast<Type>(v_.index()); }
+  Type type() const { return static_cast<Type>(raw_.small.tag & kTypeMask); }
   bool isNull() const { return type() == Type::Null; }
   bool isBool() const { return type() == Type::Bool; }
   bool isNumber() const { return type() == Type::Number; }
@@ -74,13 +109,15 @@ class JsonValue {
   bool isObject() const { return type() == Type::Object; }
 
   // The number; 0 for anything else.
-  double asNumber() const;
+  double asNumber() const { return isNumber() ? raw_.big.number : 0.0; }
   // The number truncated toward zero and clamped to the int range; NaN is 0.
   int asInt() const;
   int64_t asInt64() const;
   // A string's text; a number's text as the writer prints it; "true"/"false";
   // empty for null, arrays and objects.
   std::string asString() const;
+  // A string's text without copying it; empty for anything else.
+  std::string_view stringView() const;
   // The bool; a number other than 0 (and not NaN) is true; everything else false.
   bool asBool() const;
 
@@ -98,13 +135,13 @@ class JsonValue {
   // Object keys in order; empty for anything else.
   std::vector<std::string> keys() const;
   // Empty for a non-object / non-array.
-  const std::vector<JsonMember>& members() const;
-  const Array& elements() const;
+  Members members() const;
+  Elements elements() const;
 
   // --- editing ----------------------------------------------------------------
   // A value that is not an object becomes an empty object first. An existing
   // key keeps its position; a new key goes at the end. Returns the stored value.
-  JsonValue& set(std::string key, JsonValue value);
+  JsonValue& set(std::string_view key, JsonValue value);
   // A value that is not an array becomes an empty array first. An index
   // outside the array (negative, or at or past the end) appends at the end.
   JsonValue& setAt(int index, JsonValue value);
@@ -121,22 +158,77 @@ class JsonValue {
   // Deep equality; object members compare in order, numbers by value.
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
-  const Object* objectPtr() const { return std::get_if<Object>(&v_); }
-  const Array* arrayPtr() const { return std::get_if<Array>(&v_); }
-  const std::string* stringPtr() const { return std::get_if<std::string>(&v_); }
+  // For the reader: an array or object made of `n` values or members that
+  // are moved in bytewise (the sources are left without an owner and must
+  // not be destroyed). The members' keys must be distinct.
+  static JsonValue adoptElements(JsonValue* values, size_t n);
+  static JsonValue adoptMembers(JsonMember* members, size_t n);
 
  private:
-  Object& ensureObject();
-  Array& ensureArray();
+  friend struct json_detail::ObjectRep;
+  static constexpr uint8_t kTypeMask = 0x07;
+  static constexpr uint8_t kSmall = 0x08;  // a string stored inside the value
+  static constexpr size_t kSmallCapacity = 15;
 
-  // Order matches Type.
-  std::variant<std::monostate, bool, double, std::string, Array, Object> v_;
+  static JsonValue fromTag(Type t) {
+    JsonValue v;
+    v.raw_.big.head = static_cast<uint8_t>(t);
+    v.raw_.big.block = nullptr;
+    return v;
+  }
+  bool ownsBlock() const {
+    uint8_t t = raw_.small.tag & kTypeMask;
+    return t >= static_cast<uint8_t>(Type::String) && !(raw_.small.tag & kSmall) && raw_.big.block;
+  }
+  void release();
+  json_detail::ArrayRep* arrayRep() const { return static_cast<json_detail::ArrayRep*>(raw_.big.block); }
+  json_detail::ObjectRep* objectRep() const { return static_cast<json_detail::ObjectRep*>(raw_.big.block); }
+  json_detail::StringRep* stringRep() const { return static_cast<json_detail::StringRep*>(raw_.big.block); }
+  void becomeObject();
+  void becomeArray();
+  JsonValue& appendElement(JsonValue value);
+  std::ptrdiff_t findMember(std::string_view key) const;
+
+  // Written and copied as two whole words where possible: a copy that reads
+  // back bytes just stored one by one waits for them to reach the cache.
+  union Raw {
+    struct {
+      uint8_t tag;  // type, kSmall, and a small string's length in the top four bits
+      char chars[15];
+    } small;
+    struct {
+      uint64_t head;  // the tag in its lowest byte, zeros above
+      union {
+        double number;
+        uint64_t bits;  // a bool as 0 or 1
+        void* block;    // StringRep, ArrayRep or ObjectRep; null for an empty array or object
+      };
+    } big;
+  } raw_;
+};
+
+// An object member's key: the text of a string value.
+class JsonKey {
+ public:
+  friend class JsonValue;
+  JsonKey() : text_(std::string_view()) {}
+  JsonKey(std::string_view s) : text_(s) {}  // NOLINT(google-explicit-constructor)
+  std::string_view view() const { return text_.stringView(); }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  std::string str() const { return std::string(view()); }
+  friend bool operator==(const JsonKey& a, const JsonKey& b) { return a.view() == b.view(); }
+  friend bool operator==(const JsonKey& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  JsonValue text_;
 };
 
 struct JsonMember {
-  std::string key;
+  JsonKey key;
   JsonValue value;
   friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
 };
+
+static_assert(sizeof(JsonValue) == 16);
 
 }  // namespace kelto

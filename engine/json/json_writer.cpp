@@ -60,7 +60,7 @@ void writeJson(const JsonValue& value, std::string& out) {
     case JsonValue::Type::Null: out += "null"; return;
     case JsonValue::Type::Bool: out += value.asBool() ? "true" : "false"; return;
     case JsonValue::Type::Number: appendJsonNumber(value.asNumber(), out); return;
-    case JsonValue::Type::String: appendJsonString(*value.stringPtr(), out); return;
+    case JsonValue::Type::String: appendJsonString(value.stringView(), out); return;
     case JsonValue::Type::Array: {
       out += '[';
       bool first = true;
@@ -78,7 +78,7 @@ void writeJson(const JsonValue& value, std::string& out) {
       for (const auto& m : value.members()) {
         if (!first) out += ',';
         first = false;
-        appendJsonString(m.key, out);
+        appendJsonString(m.key.view(), out);
         out += ':';
         writeJson(m.value, out);
       }

@@ -1,6 +1,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -196,6 +200,84 @@ TEST(JsonReader, LargeObjectsAndDuplicateKeys) {
 TEST(JsonCommandErrors, ToStringFormat) {
   JsonError e{3, 7, "expected ':'"};
   EXPECT_EQ(e.toString(), "3:7: expected ':'");
+}
+
+}  // namespace
+}  // namespace kelto
+
+namespace kelto {
+namespace {
+
+// The reader's quick number paths must give exactly what a correctly rounded
+// conversion gives: integers, 17-digit coordinates, long fractions, values
+// near halfway between two doubles, exponents at the edges of the quick paths.
+TEST(JsonReader, NumbersReadExactly) {
+  std::vector<std::string> texts = {
+      "0", "-0", "7", "-7", "123456789012345", "1234567890123456", "12345678901234567", "9007199254740993",
+      "18446744073709551615", "18446744073709551616", "99999999999999999999", "0.1", "0.3", "2.5e-7",
+      "-65.613616999999977", "43.420273000000009", "1.7976931348623157e308", "4.9e-324", "2.2250738585072014e-308",
+      "9007199254740992.5", "9007199254740993.5", "1e22", "1e23", "1e27", "1e28", "1.5e-22", "1.5e-27", "1.5e-28",
+      "0.000000000000000000001", "123456789.123456789", "0.99999999999999999", "1.00000000000000011102230246251565",
+  };
+  // Random decimals of every digit count the quick paths take, with short exponents.
+  std::mt19937_64 rng(2024);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t digits = rng() % 10000000000000000000ull;
+    int point = static_cast<int>(rng() % 21);
+    std::string d = std::to_string(digits);
+    if (point > 0 && point < static_cast<int>(d.size())) d.insert(d.size() - static_cast<size_t>(point), ".");
+    if (rng() % 3 == 0) d += "e" + std::to_string(static_cast<int>(rng() % 56) - 28);
+    texts.push_back((rng() & 1) ? "-" + d : d);
+  }
+  for (const std::string& t : texts) {
+    double expected = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
+    ASSERT_EQ(r.ec, std::errc()) << t;
+    auto parsed = parseJson(t);
+    ASSERT_TRUE(parsed.ok()) << t;
+    double got = parsed.value.asNumber();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << " read " << got << ", expected " << expected;
+    // The same inside an array, where numbers take the array's own path.
+    EXPECT_EQ(parseJson("[" + t + "]").value[0].asNumber(), expected) << t;
+  }
+}
+
+// Strings are stored inside the value up to 15 bytes and in a block beyond:
+// every length reads, copies, compares and edits the same way.
+TEST(JsonValue, StringsOfEveryLength) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    JsonValue v(text);
+    EXPECT_EQ(v.asString(), text);
+    JsonValue doc = parseJson("{\"" + text + "\":\"" + text + "\",x:[\"" + text + "\"]}").value;
+    EXPECT_EQ(doc.keys().front(), text);
+    EXPECT_EQ(doc[text].asString(), text);
+    EXPECT_EQ(doc["x"][0], v);
+    JsonValue copy = doc;
+    EXPECT_EQ(copy, doc);
+    // Edits through the mutable accessors may give a plain array a string of its own.
+    JsonValue numbers = parseJson("[1,2,3]").value;
+    *numbers.findAt(1) = JsonValue(text);
+    numbers.setAt(0, text);
+    numbers.push(text);
+    EXPECT_EQ(numbers.write(), "[\"" + text + "\",\"" + text + "\",3,\"" + text + "\"]");
+    JsonValue flags = parseJson("{a:1,b:2}").value;
+    *flags.find("a") = JsonValue(text);
+    flags.set("b", text);
+    flags.set(text, text);
+    EXPECT_EQ(flags["a"].asString(), text);
+    EXPECT_EQ(flags[text].asString(), text);
+  }
+}
+
+TEST(JsonValue, MovingAChildIntoItsParent) {
+  JsonValue doc = parseJson("{a:{b:[1,\"a string longer than fifteen\"]},c:2}").value;
+  doc = std::move(*doc.find("a"));
+  EXPECT_EQ(doc.write(), "{\"b\":[1,\"a string longer than fifteen\"]}");
+  JsonValue list = parseJson("[[\"a string longer than fifteen\"],0]").value;
+  list = std::move(*list.findAt(0));
+  EXPECT_EQ(list.write(), "[\"a string longer than fifteen\"]");
 }
 
 }  // namespace
