@@ -14,6 +14,7 @@
 #include "engine/platform/frame_limiter.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_display.h"
+#include "engine/render/gl/renderer.h"
 #include "engine/store/preferences_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_check.h"
@@ -109,6 +110,14 @@ class GameRun {
         return kExitFatal;
       }
     }
+    if (!o_.frameStatsFile.empty()) {
+      frameStats_.open(o_.frameStatsFile, std::ios::trunc);
+      if (!frameStats_) {
+        log.errorf("cannot write the frame stats to {}", o_.frameStatsFile);
+        return kExitFatal;
+      }
+      frameStats_ << "interval_ms,draw_calls\n";
+    }
     if (!o_.dumpStateFile.empty()) {
       // Found out now rather than after a long run whose picture would be lost.
       std::ofstream probe(o_.dumpStateFile, std::ios::app);
@@ -122,6 +131,9 @@ class GameRun {
     else if (o_.platform == "desktop") setup.platform = PlatformFamily::Desktop;
     if (!registerServices(*world_, setup)) return kExitFatal;
     if (!backend_->headless()) applyStartDisplay();
+    // Only a run that ends with a screenshot needs its frames kept readable;
+    // the others draw straight into the window.
+    if (auto* renderer = world_->service<Renderer>()) renderer->setKeepsFrames(!o_.screenshot.empty());
     auto& input = *world_->service<Input>();
 
     std::optional<InputScriptPlayer> script;
@@ -178,6 +190,7 @@ class GameRun {
     double delta = fixed.value_or(1.0 / 60.0);
     int64_t frames = 0;
     double lastFrameStart = frameStart;
+    double statsFrameStart = frameStart;
     int status = 0;
     const bool presents = presentsFrames(*world_);
     while (!world_->quitRequested() && !gInterrupted && (!o_.frames || frames < *o_.frames)) {
@@ -195,6 +208,11 @@ class GameRun {
         if (frames > 0) frameTimes_ << fmt::format("{:.3f}\n", (t - lastFrameStart) * 1000.0);
         lastFrameStart = t;
       }
+      if (frameStats_.is_open()) {
+        double t = clock.now();
+        if (frames > 0) writeFrameStats(t - statsFrameStart);
+        statsFrameStart = t;
+      }
       limiter.setTargetRate(display.targetFrameRate());
       world_->step(static_cast<float>(delta));
       ++frames;
@@ -206,9 +224,18 @@ class GameRun {
       delta = fixed.value_or(now - frameStart);
       frameStart = now;
     }
+    // The last frame ends with the loop.
+    if (frameStats_.is_open() && frames > 0) writeFrameStats(clock.now() - statsFrameStart);
     std::signal(SIGINT, previous);
     if (gInterrupted) world_->log().info("interrupted; stopping");
     return status;
+  }
+
+  // The frame that just ended: its length and the draw calls its picture took
+  // (0 without a window).
+  void writeFrameStats(double seconds) {
+    auto* renderer = world_->service<Renderer>();
+    frameStats_ << fmt::format("{:.3f},{}\n", seconds * 1000.0, renderer ? renderer->lastFrameDrawCalls() : 0);
   }
 
   void applyStartDisplay() {
@@ -221,6 +248,7 @@ class GameRun {
   const Options& o_;
   std::string exeDir_;
   std::ofstream frameTimes_;
+  std::ofstream frameStats_;
   // Declared before the world: the world is always torn down first.
   std::unique_ptr<PlatformBackend> backend_;
   std::unique_ptr<World> world_;

@@ -59,6 +59,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--platform", o.platform,
                  "Play as this platform: desktop, or mobile (the phone's on-screen controls)")
       ->check(CLI::IsMember({"desktop", "mobile"}));
+  app.add_option("--frame-stats", o.frameStatsFile,
+                 "Write a CSV line per frame: interval_ms (frame start to the next one's) and draw_calls");
   app.add_flag("--version", version, "Print the version and exit");
 
   auto* check = app.add_subcommand("check", "Validate scene files (every scene of the build list when none is named)");

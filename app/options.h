@@ -28,6 +28,7 @@ struct Options {
   // The platform the run reports itself as: empty (the machine's own),
   // "desktop" or "mobile" (the phone's on-screen controls on a desktop).
   std::string platform;
+  std::string frameStatsFile;  // CSV: interval_ms,draw_calls, one line per frame
   std::vector<std::string> checkFiles;  // kelto check
   std::string jsonFile;                 // kelto json
 

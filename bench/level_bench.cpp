@@ -6,6 +6,11 @@
 //  - BM_Level01RouteNoObjective: the same with the objective switched off, so
 //    the display looks nothing up in the text bank; the difference of the
 //    means is what the per-frame bank lookup costs.
+//  - BM_Level01Pursuers/N: Level01 with its four pursuers copied until there
+//    are N, the player running the streak route unseen (invisible, so no
+//    capture pauses the level and every pursuer patrols); counter frame_us is the mean
+//    thread CPU time of a frame over 600 frames after 60 to settle, and
+//    per_pursuer_us that divided by N.
 //  - BM_TextBankLookup / BM_SaveDocumentParse: one lookup of the objective's
 //    bank entry through the text loader (which caches the parsed bank per
 //    loaded resource), and one parse of the save document, as the game's
@@ -27,7 +32,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "actors/kelto_entity_player.h"
+#include "actors/kelto_pursuer_behavior.h"
 #include "engine/json/json_reader.h"
+#include "engine/scene/clone.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/scene/scene_manager.h"
 #include "game/kelto_game_manager.h"
@@ -108,6 +116,50 @@ void BM_Level01Route(benchmark::State& state) { playRoute(state, true); }
 void BM_Level01RouteNoObjective(benchmark::State& state) { playRoute(state, false); }
 BENCHMARK(BM_Level01Route)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level01RouteNoObjective)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Level01Pursuers(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double total = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level01Game game("level01_streak.txt");
+    if (!game.ok) {
+      state.SkipWithError("Level01 did not load");
+      return;
+    }
+    // The homes (the pursuers' parents) are copied, so each copy resets to its own home.
+    std::vector<SceneObject*> homes;
+    for (Component* c : game.world->activeComponents())
+      if (auto* p = dynamic_cast<KeltoPursuerBehavior*>(c); p && p->node().parent())
+        homes.push_back(&p->node().parent()->object());
+    if (homes.empty()) {
+      state.SkipWithError("Level01 has no pursuers");
+      return;
+    }
+    std::sort(homes.begin(), homes.end(), [](SceneObject* a, SceneObject* b) { return a->name() < b->name(); });
+    size_t originals = homes.size();
+    for (int i = static_cast<int>(originals); i < n; ++i) {
+      SceneObject& src = *homes[static_cast<size_t>(i) % originals];
+      // Spread the copies a little along the patrol so they do not stand in one spot.
+      Vec3 offset{static_cast<float>(i % 5) * 0.4f - 0.8f, 0, static_cast<float>((i / 5) % 5) * 0.4f - 0.8f};
+      cloneObject(*game.world, src, src.node().position() + offset, src.node().rotation());
+    }
+    for (int i = 0; i < 60; ++i) {
+      if (KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get()) player->isInvisible = true;
+      game.world->step(kDt);
+    }
+    state.ResumeTiming();
+    double t0 = threadCpuSeconds();
+    for (int i = 0; i < 600; ++i) game.world->step(kDt);
+    total += threadCpuSeconds() - t0;
+    frames += 600;
+  }
+  double frameUs = total / static_cast<double>(frames) * 1e6;
+  state.counters["frame_us"] = frameUs;
+  state.counters["per_pursuer_us"] = frameUs / n;
+}
+BENCHMARK(BM_Level01Pursuers)->Arg(4)->Arg(16)->Arg(64)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TextBankLookup(benchmark::State& state) {
   Level01Game game("level01_streak.txt");

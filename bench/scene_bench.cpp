@@ -50,7 +50,7 @@ void BM_ParseScene(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(parseSceneText(text, "bench.yaml"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseScene)->Arg(100)->Arg(1000);
+BENCHMARK(BM_ParseScene)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateScene(benchmark::State& state) {
   SceneDocument doc = parseSceneText(sceneText(static_cast<int>(state.range(0))), "bench.yaml");
@@ -98,7 +98,8 @@ void BM_CloneTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
-BENCHMARK(BM_CloneTree)->Arg(100);
+// 1,000 and 4,000 show whether copying and freeing stay linear in the tree's size.
+BENCHMARK(BM_CloneTree)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelto

@@ -41,6 +41,12 @@ class Component {
   void stopAllRoutines();
 
   const LifeToken& lifeToken() const { return life_; }
+  // The copy of this component while its object is being copied (see SceneObject::cloneNote).
+  struct CloneNote {
+    uint64_t stamp = 0;
+    Component* copy = nullptr;
+  };
+  CloneNote& cloneNote() const { return cloneNote_; }
 
   // Lifecycle, in the order the World calls them.
   virtual void onLoad() {}        // first time the object is active in the hierarchy
@@ -66,6 +72,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   int32_t activeIndex_ = -1;  // position in the World's list of active components
+  mutable CloneNote cloneNote_;
 };
 
 // Base of the game's scripts.

@@ -67,7 +67,10 @@ void Node::setPositionAndRotation(Vec3 p, Quat q) {
   setRotation(q);
 }
 
-void Node::removeChild(Node* c) { std::erase(children_, c); }
+void Node::removeChild(Node* c) {
+  auto it = std::find(children_.begin(), children_.end(), c);
+  if (it != children_.end()) children_.erase(it);
+}
 
 void Node::setParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_) return;

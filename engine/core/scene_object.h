@@ -76,6 +76,14 @@ class SceneObject {
   Component* addComponent(std::unique_ptr<Component> c, const TypeInfo& type);
 
   const LifeToken& lifeToken() const { return life_; }
+  // Copying a tree notes each object's copy here, stamped with the copy's
+  // number, so references are pointed at copies without a lookup table.
+  struct CloneNote {
+    uint64_t stamp = 0;
+    void* copy = nullptr;     // the copy of this object during copy `stamp`
+    bool isCopy = false;      // this object was made by copy `stamp`
+  };
+  CloneNote& cloneNote() const { return cloneNote_; }
   // The path of names from the scene root, for messages.
   std::string path() const;
 
@@ -99,10 +107,12 @@ class SceneObject {
   bool live_ = false;       // lifecycle calls are made (false while a loader builds it)
   bool persistent_ = false;
   bool destroyPending_ = false;
+  size_t slot_ = 0;  // position in the World's list of objects
   Scene* scene_ = nullptr;
   Node node_;
   std::vector<std::unique_ptr<Component>> components_;
   LifeToken life_ = std::make_shared<int>(0);
+  mutable CloneNote cloneNote_;
 };
 
 inline const LifeToken& lifeTokenOf(const SceneObject* o) { return o->lifeToken(); }

@@ -23,7 +23,7 @@ World::World() {
 World::~World() {
   // Objects go first, while the services they use still exist.
   for (auto& o : objects_) {
-    if (o->live_ && o->activeInHierarchy_)
+    if (o && o->live_ && o->activeInHierarchy_)
       for (auto& c : o->components_)
         if (c->activeNow_) deactivateComponent(*c);
   }
@@ -31,8 +31,9 @@ World::~World() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   for (auto& o : objects_)
-    for (auto& c : o->components_)
-      if (c->loaded_) c->onDestroy();
+    if (o)
+      for (auto& c : o->components_)
+        if (c->loaded_) c->onDestroy();
   objects_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   resetAllStaticState();
@@ -47,6 +48,7 @@ SceneObject& World::createObject(std::string name, Node* parent, bool live) {
   ref.scene_ = parent ? parent->object().scene_ : activeScene_;
   ref.persistent_ = parent ? parent->object().persistent_ : false;
   ref.live_ = live;
+  ref.slot_ = objects_.size();
   objects_.push_back(std::move(obj));
   if (parent) {
     ref.node_.parent_ = parent;
@@ -130,9 +132,17 @@ void World::refreshHierarchy(SceneObject& obj, bool parentActive) {
       if (!obj.components_[i]->loaded_) activateComponent(*obj.components_[i]);
   }
   if (!h) return;
-  // Children see the state the parent has after its callbacks.
-  auto children = obj.node_.children();
+  // Children see the state the parent has after its callbacks. Callbacks may
+  // change the list, so a copy is walked: one buffer per depth, kept between
+  // calls, so walking a tree allocates nothing once the buffers have grown.
+  if (obj.node_.children_.empty()) return;
+  if (walkBuffers_.size() <= walkDepth_) walkBuffers_.resize(walkDepth_ + 1);
+  std::vector<Node*> children = std::move(walkBuffers_[walkDepth_]);
+  children.assign(obj.node_.children_.begin(), obj.node_.children_.end());
+  ++walkDepth_;
   for (Node* c : children) refreshHierarchy(c->object(), obj.activeInHierarchy_);
+  --walkDepth_;
+  walkBuffers_[walkDepth_] = std::move(children);
 }
 
 void World::setObjectActive(SceneObject& obj, bool on) {
@@ -174,7 +184,7 @@ void World::markPersistent(SceneObject& obj) {
 std::vector<SceneObject*> World::roots() const {
   std::vector<SceneObject*> r;
   for (auto& o : objects_)
-    if (!o->node_.parent()) r.push_back(o.get());
+    if (o && !o->node_.parent()) r.push_back(o.get());
   return r;
 }
 
@@ -197,7 +207,7 @@ SceneObject* World::findActiveObject(std::string_view name) const {
 
 SceneObject* World::findById(std::string_view id) const {
   for (auto& o : objects_)
-    if (!o->id_.empty() && o->id_ == id && !o->destroyPending_) return o.get();
+    if (o && !o->id_.empty() && o->id_ == id && !o->destroyPending_) return o.get();
   return nullptr;
 }
 
@@ -220,7 +230,10 @@ void World::destroyTree(SceneObject& obj) {
     refreshHierarchy(obj, !p || p->object().activeInHierarchy_);
   }
   if (!h) return;
-  auto children = obj.node_.children();
+  // The children go with their parent, so the parent lets go of them all at
+  // once rather than one at a time (which costs the number of children each).
+  std::vector<Node*> children = std::move(obj.node_.children_);
+  obj.node_.children_.clear();
   for (Node* c : children) destroyTree(c->object());
   for (auto& c : obj.components_) {
     stopRoutines(*c);
@@ -235,12 +248,24 @@ void World::destroyTree(SceneObject& obj) {
 }
 
 void World::freeObject(SceneObject& obj) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &obj; });
-  if (it == objects_.end()) return;
-  std::unique_ptr<SceneObject> keep = std::move(*it);
-  objects_.erase(it);
+  if (obj.slot_ >= objects_.size() || objects_[obj.slot_].get() != &obj) return;
+  std::unique_ptr<SceneObject> keep = std::move(objects_[obj.slot_]);
+  ++freedSlots_;
+  if (freedSlots_ > 64 && freedSlots_ * 2 > objects_.size()) compactObjects();
   // Unhook children so nothing points at the freed node (they were destroyed already).
   keep->node_.children_.clear();
+}
+
+void World::compactObjects() {
+  size_t to = 0;
+  for (size_t from = 0; from < objects_.size(); ++from) {
+    if (!objects_[from]) continue;
+    objects_[from]->slot_ = to;
+    if (from != to) objects_[to] = std::move(objects_[from]);
+    ++to;
+  }
+  objects_.resize(to);
+  freedSlots_ = 0;
 }
 
 void World::destroyImmediate(SceneObject& obj) { destroyTree(obj); }
@@ -279,7 +304,7 @@ Scene& World::createScene(std::string name, std::string path, int buildIndex) {
 void World::unloadScene(Scene& s) {
   std::vector<Handle<SceneObject>> doomed;
   for (auto& o : objects_)
-    if (o->scene_ == &s && !o->node_.parent()) doomed.emplace_back(o.get());
+    if (o && o->scene_ == &s && !o->node_.parent()) doomed.emplace_back(o.get());
   for (auto& h : doomed)
     if (SceneObject* o = h.get()) destroyTree(*o);
   if (activeScene_ == &s) activeScene_ = nullptr;

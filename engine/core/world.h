@@ -66,7 +66,7 @@ class World {
   void destroyImmediate(SceneObject& obj);
   // Every live root, in creation order.
   std::vector<SceneObject*> roots() const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - freedSlots_; }
   // An active object by name, searched depth first over every root.
   SceneObject* findActiveObject(std::string_view name) const;
   SceneObject* findById(std::string_view id) const;
@@ -147,7 +147,14 @@ class World {
 
   Log log_;
   FrameClock clock_;
+  // In creation order. Freeing an object empties its slot (found through the
+  // object's own index), and the list closes up once half of it is empty, so
+  // freeing stays cheap however many objects there are.
   std::vector<std::unique_ptr<SceneObject>> objects_;
+  size_t freedSlots_ = 0;
+  void compactObjects();
+  std::vector<std::vector<Node*>> walkBuffers_;  // refreshHierarchy's copies of child lists, by depth
+  size_t walkDepth_ = 0;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   std::vector<Component*> active_;

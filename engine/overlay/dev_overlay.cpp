@@ -187,6 +187,8 @@ void DevOverlay::drawWindows() {
     ImGui::Text("frame %llu, time scale %.2f", static_cast<unsigned long long>(clock.frameCount()),
                 static_cast<double>(clock.timeScale()));
     ImGui::Text("%zu objects, %zu active components", world_.objectCount(), world_.activeComponents().size());
+    // The last finished frame's, this panel's own drawing not counted.
+    if (auto* r = world_.service<Renderer>()) ImGui::Text("draw calls %d", r->lastFrameDrawCalls());
     bool lines = debugLines();
     if (ImGui::Checkbox("debug lines (F2)", &lines)) setDebugLines(lines);
   }

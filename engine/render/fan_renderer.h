@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/renderable.h"
 
 namespace kelto {
 
-class FanRenderer : public Component {
+class FanRenderer : public Renderable {
  public:
   Rgba centerColor{1, 1, 1, 0.4f};
   Rgba rimColor{1, 1, 1, 0};

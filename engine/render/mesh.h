@@ -1,6 +1,6 @@
 // Triangles loaded from an OBJ file in the assets folder, flattened to one
-// vertex per corner (position, normal, texture coordinate). The GPU buffers
-// are made by the renderer on first use; headless runs keep only the data.
+// vertex per corner (position, normal, texture coordinate). The renderer
+// places them in the world each frame, batched with the other opaque geometry.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,6 @@ class Mesh : public Resource {
   // Three per triangle.
   std::vector<Vertex> vertices;
   Vec3 boundsMin, boundsMax;
-
-  // Set by the renderer (0 = not uploaded).
-  uint32_t vertexArray = 0;
-  uint32_t vertexBuffer = 0;
 };
 
 }  // namespace kelto

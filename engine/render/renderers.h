@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/component.h"
+#include "engine/render/renderable.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
@@ -14,7 +14,7 @@ namespace kelto {
 // A box centred on its node, `size` before the node's scale. Its texture
 // repeats every `tileSize` world units on each face, so a long wall shows more
 // bricks rather than longer ones; 0 stretches the texture once over each face.
-class BoxRenderer : public Component {
+class BoxRenderer : public Renderable {
  public:
   Vec3 size{1, 1, 1};
   Rgba color{1, 1, 1, 1};
@@ -25,7 +25,7 @@ class BoxRenderer : public Component {
 // A flat rectangle in the node's x/z plane facing up, centred on the node.
 // With `tileSize` above 0 the texture repeats every tileSize world units;
 // otherwise it repeats `tiling` times across the plane.
-class PlaneRenderer : public Component {
+class PlaneRenderer : public Renderable {
  public:
   Vec2 size{10, 10};
   Rgba color{1, 1, 1, 1};
@@ -34,7 +34,7 @@ class PlaneRenderer : public Component {
   float tileSize = 0;
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderable {
  public:
   std::shared_ptr<Mesh> mesh;
   Rgba color{1, 1, 1, 1};
@@ -43,7 +43,7 @@ class MeshRenderer : public Component {
 
 // Sunlight along the node's forward axis. Without one, a default light from
 // above and behind the usual camera keeps geometry readable.
-class DirectionalLight : public Component {
+class DirectionalLight : public Renderable {
  public:
   Rgba color{1, 0.97f, 0.92f, 1};
   // Ambient plus full intensity stays near 1, so lit faces keep their colour

@@ -10,6 +10,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+#include "engine/render/render_list.h"
 
 namespace kelto {
 
@@ -53,6 +54,10 @@ class Rendering : public Service {
   // FramePhase::Render; public for tools that render outside World::step.
   void renderFrame();
 
+  // Every active and enabled renderer and light, by type.
+  RenderList& renderables() { return renderables_; }
+  const RenderList& renderables() const { return renderables_; }
+
   // Internal, for Camera.
   void cameraActivated(Camera& c);
   void cameraDeactivated(Camera& c);
@@ -68,6 +73,7 @@ class Rendering : public Service {
   std::vector<Entry> callbacks_;
   std::vector<Handle<Camera>> cameras_;
   RenderBackend* backend_ = nullptr;
+  RenderList renderables_;
 };
 
 }  // namespace kelto

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "engine/core/component.h"
+#include "engine/render/renderable.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
 
 namespace kelto {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderable {
  public:
   std::shared_ptr<Sprite> sprite;
   bool flipX = false;

@@ -1,6 +1,7 @@
 #include "engine/scene/clone.h"
 
-#include <unordered_map>
+#include <atomic>
+
 #include <vector>
 
 #include "engine/core/event_hook.h"
@@ -11,24 +12,33 @@
 namespace kelto {
 namespace {
 
+// Which objects and components of the source tree have been copied, and to
+// what: kept on the sources themselves under this copy's stamp, so every
+// lookup is a field read and a copy costs the same per object however large
+// the tree.
 struct CloneMap {
-  std::unordered_map<const SceneObject*, SceneObject*> objects;
-  std::unordered_map<const Component*, Component*> components;
+  uint64_t stamp;
 
   SceneObject* object(SceneObject* o) const {
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
+    auto& note = o->cloneNote();
+    return note.stamp == stamp && !note.isCopy && note.copy ? static_cast<SceneObject*>(note.copy) : o;
   }
-  bool isCopy(const SceneObject* o) const {
-    for (auto& [from, to] : objects)
-      if (to == o) return true;
-    return false;
-  }
+  bool isCopy(const SceneObject* o) const { return o->cloneNote().stamp == stamp && o->cloneNote().isCopy; }
   Component* component(Component* c) const {
-    auto it = components.find(c);
-    return it == components.end() ? c : it->second;
+    auto& note = c->cloneNote();
+    return note.stamp == stamp && note.copy ? note.copy : c;
   }
+  void noteObject(const SceneObject& src, SceneObject& dst) const {
+    src.cloneNote() = {stamp, &dst, false};
+    dst.cloneNote() = {stamp, nullptr, true};
+  }
+  void noteComponent(const Component& src, Component* dst) const { src.cloneNote() = {stamp, dst}; }
 };
+
+uint64_t nextCloneStamp() {
+  static std::atomic<uint64_t> stamp{0};
+  return ++stamp;
+}
 
 struct PendingCopy {
   Component* dst;
@@ -37,7 +47,7 @@ struct PendingCopy {
 
 SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work) {
   SceneObject& dst = world.createObject(src.name(), parent, false);
-  map.objects[&src] = &dst;
+  map.noteObject(src, dst);
   dst.setLayer(src.layer());
   dst.setActive(src.activeSelf());
   dst.node().setLocalPosition(src.node().localPosition());
@@ -52,13 +62,16 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
     }
     Component* copy = dst.addComponent(type.create(), type);
     if (!c->enabled()) copy->setEnabled(false);
-    map.components[c.get()] = copy;
+    map.noteComponent(*c, copy);
     work.push_back({copy, c.get()});
   }
-  // A copy placed inside its own source must not be copied again.
-  std::vector<Node*> children = src.node().children();
-  for (Node* ch : children)
-    if (!map.isCopy(&ch->object())) copyTree(world, ch->object(), &dst.node(), map, work);
+  // A copy placed inside its own source must not be copied again (copies
+  // join the end of the list, past the children counted here).
+  const size_t count = src.node().childCount();
+  for (size_t i = 0; i < count; ++i) {
+    SceneObject& ch = src.node().child(i)->object();
+    if (!map.isCopy(&ch)) copyTree(world, ch, &dst.node(), map, work);
+  }
   return dst;
 }
 
@@ -122,9 +135,16 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
 
 }  // namespace
 
+static size_t countTree(const SceneObject& o) {
+  size_t n = 1;
+  for (Node* c : o.node().children()) n += countTree(c->object());
+  return n;
+}
+
 SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat rotation, Node* parent) {
-  CloneMap map;
+  CloneMap map{nextCloneStamp()};
   std::vector<PendingCopy> work;
+  work.reserve(countTree(source) * 2);
   SceneObject& root = copyTree(world, source, parent, map, work);
   root.node().setPositionAndRotation(position, rotation);
   for (const PendingCopy& w : work) {

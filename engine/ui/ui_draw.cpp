@@ -142,6 +142,7 @@ class UIGpu : public Service {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    if (auto* r = world_.service<Renderer>()) r->countDrawCalls(1);
     batch_.clear();
   }
 

@@ -38,6 +38,7 @@ void UISelectable::select() { UISelection::of(world()).setSelected(this); }
 
 void UISelectable::onActivate() {
   UISelection& sel = UISelection::of(world());
+  sel.addSelectable(*this);
   // A selection left on a menu that has since closed counts as none.
   UISelectable* cur = sel.selected();
   if (selectOnActivate && (!cur || !cur->isActiveAndEnabled())) sel.setSelected(this);
@@ -46,6 +47,7 @@ void UISelectable::onActivate() {
 
 void UISelectable::onDeactivate() {
   hovered_ = pressed_ = false;
+  if (auto* sel = world().service<UISelection>()) sel->removeSelectable(*this);
   applyVisuals();
 }
 

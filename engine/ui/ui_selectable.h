@@ -54,6 +54,7 @@ class UISelectable : public Component {
   friend class UISelection;
   bool hovered_ = false;
   bool pressed_ = false;
+  bool isToggle_ = false;  // set from the registry's type when it joins the selection
 };
 
 }  // namespace kelto

@@ -5,6 +5,7 @@
 
 #include "engine/core/gui_event.h"
 #include "engine/input/input.h"
+#include "engine/reflect/type_info.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_group.h"
@@ -209,13 +210,24 @@ void UISelection::update() {
   refreshVisuals();
 }
 
+void UISelection::addSelectable(UISelectable& s) {
+  for (auto& h : selectables_)
+    if (h.get() == &s) return;
+  selectables_.emplace_back(&s);
+  s.isToggle_ = s.type().isA(typeInfoStorage<UIToggle>());
+}
+
+void UISelection::removeSelectable(UISelectable& s) {
+  std::erase_if(selectables_, [&s](const Handle<UISelectable>& h) { return !h || h.get() == &s; });
+}
+
 void UISelection::refreshVisuals() {
-  // A toggle's graphic may switch components on or off, so walk a copy.
-  std::vector<Handle<Component>> comps(world_.activeComponents().begin(), world_.activeComponents().end());
-  for (auto& h : comps) {
-    auto* s = dynamic_cast<UISelectable*>(h.get());
-    if (!s) continue;
-    if (auto* t = dynamic_cast<UIToggle*>(s)) t->refreshGraphic();
+  // A toggle's graphic may switch controls on or off, so walk a copy.
+  std::vector<Handle<UISelectable>> walk = selectables_;
+  for (auto& h : walk) {
+    UISelectable* s = h.get();
+    if (!s || !s->isActiveAndEnabled()) continue;
+    if (s->isToggle_) static_cast<UIToggle*>(s)->refreshGraphic();
     s->applyVisuals();
   }
 }

@@ -59,6 +59,13 @@ class UISelection : public Service {
   // Writes every active control's state colour and toggle graphic.
   void refreshVisuals();
 
+  // The controls the selection looks after: each one joins as it becomes
+  // active and enabled and leaves when it stops, so the frame's refresh walks
+  // only these, never every component of the world.
+  void addSelectable(UISelectable& s);
+  void removeSelectable(UISelectable& s);
+  size_t selectableCount() const { return selectables_.size(); }
+
   UISelectable* hovered() const { return hovered_.get(); }
 
   // How far (pixels) the pointer may move between press and release and still
@@ -81,6 +88,8 @@ class UISelection : public Service {
 
   World& world_;
   int hook_ = 0;
+  // In the order they became active.
+  std::vector<Handle<UISelectable>> selectables_;
   Handle<UISelectable> selected_;
   Handle<UISelectable> hovered_;
   Handle<UISelectable> pressed_;

@@ -179,5 +179,25 @@ TEST_F(KeltoBinary, DumpStateWritesTheWorldWhenTheRunEnds) {
       << bad.err;
 }
 
+TEST_F(KeltoBinary, FrameStatsWriteAHeaderAndALinePerFrame) {
+  auto r = run("--headless --frames 5 " + prefs() + " " + assets() + " --frame-stats '" + (tmp / "s.csv").string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ifstream f(tmp / "s.csv");
+  std::string header;
+  std::getline(f, header);
+  EXPECT_EQ(header, "interval_ms,draw_calls");
+  int lines = 0;
+  for (std::string line; std::getline(f, line); ++lines) {
+    auto comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    EXPECT_GE(std::stod(line.substr(0, comma)), 0.0) << line;
+    EXPECT_EQ(line.substr(comma + 1), "0") << "nothing is drawn headless";
+  }
+  EXPECT_EQ(lines, 5);
+  auto bad = run("--headless --frames 1 " + prefs() + " " + assets() + " --frame-stats /proc/kelto-cannot-write/s.csv");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("[error] cannot write the frame stats to"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace kelto

@@ -104,6 +104,30 @@ TEST_F(WorldTest, DestroyingParentDestroysChildren) {
   EXPECT_EQ(tw->objectCount(), 0u);
 }
 
+// Freeing objects in any order (a wide parent going at once, single objects
+// here and there) keeps the count right and the survivors in creation order.
+TEST_F(WorldTest, FreeingKeepsTheOthersInCreationOrder) {
+  auto& wide = tw->createObject("wide");
+  for (int i = 0; i < 300; ++i) tw->createObject("child", &wide.node());
+  std::vector<Handle<SceneObject>> roots;
+  for (int i = 0; i < 200; ++i) roots.emplace_back(&tw->createObject("r" + std::to_string(i)));
+  for (int i = 0; i < 200; i += 3) roots[static_cast<size_t>(i)]->destroy();
+  wide.destroy();
+  tw.step();
+  EXPECT_EQ(tw->objectCount(), 200u - 67u);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 200; ++i)
+    if (i % 3 != 0) expected.push_back("r" + std::to_string(i));
+  std::vector<std::string> names;
+  for (SceneObject* o : tw->roots()) names.push_back(o->name());
+  EXPECT_EQ(names, expected);
+  // Objects made after the freeing come last, and every survivor is still found.
+  tw->createObject("late").setId("late");
+  EXPECT_EQ(tw->roots().back()->name(), "late");
+  EXPECT_NE(tw->findById("late"), nullptr);
+  EXPECT_EQ(tw->findActiveObject("r199"), roots[199].get());
+}
+
 TEST_F(WorldTest, DelayedDestroyWaitsGameTime) {
   auto& o = tw->createObject("a");
   Handle<SceneObject> h(&o);

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <tuple>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -196,6 +197,61 @@ TEST_F(GlRender, EqualOrdersDrawFarThenNear) {
   tw.step();
   // The far red one is drawn first, the near half-green one blends over it.
   expectColor(at({0, 0, -2}), {128, 128, 0}, "near blended over far", 4);
+}
+
+// Sprites that share a texture are drawn together when they are neighbours in
+// the drawing order, and only then: the order (sorting order, then far to
+// near) decides what is on top wherever they overlap, batched or not.
+TEST_F(GlRender, BatchedSpritesKeepTheDrawingOrder) {
+  auto red = solid(255, 0, 0, 255), green = solid(0, 255, 0, 255), half = solid(0, 0, 255, 128);
+  struct Case {
+    const char* what;
+    float x;
+    std::vector<std::tuple<std::shared_ptr<Sprite>, float, int>> sprites;  // picture, z, order
+    Pixel top;
+  };
+  const std::vector<Case> cases = {
+      // red far, green nearer, red nearest: one red batch cannot take both reds
+      {"red over green over red", -3, {{red, 3, 0}, {green, 1, 0}, {red, -1, 0}}, {255, 0, 0}},
+      // the higher order wins over nearness, whatever the texture around it
+      {"order over distance", 0, {{green, -2, 0}, {red, 4, 2}, {green, 2, 1}}, {255, 0, 0}},
+      // two translucent blues blend over the green in turn: blue 128 twice over green
+      {"blended in order", 3, {{green, 4, 0}, {half, 2, 0}, {half, 0, 0}}, {0, 64, 191}},
+  };
+  // Each case's sprites stand on one line of sight from the camera (at z -10),
+  // so they all cover the pixel where that line meets z = 0.
+  for (const Case& c : cases)
+    for (const auto& [pic, z, order] : c.sprites) sprite({c.x * (z + 10) / 10, 0, z}, pic, order);
+  tw.step();
+  for (const Case& c : cases) expectColor(at({c.x, 0, 0}), c.top, c.what, 4);
+}
+
+// A frame's draw calls: a run of neighbours that share a texture is one draw,
+// and what the camera cannot see is not drawn at all.
+TEST_F(GlRender, SharedTexturesBatchAndHiddenThingsAreLeftOut) {
+  auto shard = solid(0, 200, 255, 255, 4, 16);
+  for (int i = 0; i < 30; ++i) sprite({-3.5f + 0.25f * static_cast<float>(i), 0, 0}, shard);
+  tw.step();
+  tw.step();  // counts are of the last finished frame
+  EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "thirty sprites of one texture";
+
+  // Behind the camera, far to the side, above the view: none of them is drawn.
+  for (Vec3 away : {Vec3{0, 0, -20}, Vec3{60, 0, 0}, Vec3{0, 60, 5}}) {
+    sprite(away, solid(255, 0, 0, 255));
+    box(away, {1, 1, 1}, {1, 0, 0, 1});
+  }
+  tw.step();
+  tw.step();
+  EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "off-screen sprites and boxes cost nothing";
+
+  // One box in view (opaque geometry, one draw for its texture) and a sprite
+  // half over the edge of the picture, which is still drawn.
+  box({0, -3, 2}, {1, 1, 1}, {1, 1, 0, 1});
+  sprite({5.6f, 0, 0}, solid(255, 0, 255, 255));
+  tw.step();
+  tw.step();
+  EXPECT_EQ(renderer->lastFrameDrawCalls(), 3);
+  expectColor(at({5.3f, 0, 0}), {255, 0, 255}, "the sprite over the edge");
 }
 
 TEST_F(GlRender, SpritePivotAndFlip) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/rendering.h"
 #include "tests/support/test_world.h"
 
@@ -162,6 +164,46 @@ TEST(Rendering, CameraLooksAlongItsForwardAxis) {
   EXPECT_GT(rightward.x, 0);
   Vec3 above = clip.transformPoint({11, 3, 3});
   EXPECT_GT(above.y, 0);
+}
+
+}  // namespace
+}  // namespace kelto
+
+namespace kelto {
+namespace {
+
+// What a camera at the origin looking down +z (60 degrees, square picture,
+// clipping at 1 and 100) keeps and leaves out.
+TEST(Frustum, KeepsWhatTheCameraCanSee) {
+  Mat4 view = Mat4::identity();
+  // GL looks down -z: turn the world half round so +z is ahead.
+  view.at(0, 0) = -1;
+  view.at(2, 2) = -1;
+  Frustum f(Mat4::perspective(60, 1, 1, 100) * view);
+  struct Case {
+    Vec3 center;
+    float radius;
+    bool visible;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 10}, 0.1f, true},     // straight ahead
+      {{0, 0, -10}, 1, false},      // behind
+      {{0, 0, 0.5f}, 0.2f, false},  // nearer than the near plane
+      {{0, 0, 0.5f}, 1, true},      // reaching past it
+      {{0, 0, 150}, 10, false},     // beyond the far plane
+      {{20, 0, 10}, 1, false},      // far to one side (the edge is at 5.77)
+      {{6.5f, 0, 10}, 1, true},     // its edge pokes into the view
+      {{0, -20, 10}, 1, false},     // below
+      {{std::nanf(""), 0, 10}, 1, true},  // no placement to judge: drawn
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.sphereVisible(c.center, c.radius), c.visible) << c.center.x << " " << c.center.y << " " << c.center.z;
+  // A quad whose corners are all off to the right is left out; one that spans
+  // the view though each corner is outside a different plane is kept.
+  Vec3 right[4] = {{20, -1, 10}, {22, -1, 10}, {22, 1, 10}, {20, 1, 10}};
+  Vec3 across[4] = {{-30, -30, 10}, {30, -30, 10}, {30, 30, 10}, {-30, 30, 10}};
+  EXPECT_FALSE(f.anyVisible(right, 4));
+  EXPECT_TRUE(f.anyVisible(across, 4));
 }
 
 }  // namespace

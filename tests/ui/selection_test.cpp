@@ -282,3 +282,42 @@ TEST_F(UIFixture, AMenuThatOpensTakesTheSelectionFromOneThatClosed) {
 
 }  // namespace
 }  // namespace kelto::test
+
+namespace kelto::test {
+namespace {
+
+// The selection looks after the controls that are active and enabled: one
+// enabled later gets its state colour at the next frame, one switched off is
+// no longer touched, and a toggle's graphic follows its flag set by hand.
+TEST_F(UIFixture, ControlsJoinAndLeaveTheSelectionsCare) {
+  UIButton& a = button("A", {0, 0});
+  UIButton& b = button("B", {0, 100});
+  b.setEnabled(false);
+  tw.step();
+  a.interactable = false;  // a field written directly, as scene animations do
+  b.setEnabled(true);
+  b.interactable = false;
+  tw.step();
+  EXPECT_EQ(a.object().get<UIImage>()->tint, a.disabledColor);
+  EXPECT_EQ(b.object().get<UIImage>()->tint, b.disabledColor);
+  b.setEnabled(false);
+  b.object().get<UIImage>()->tint = {0.1f, 0.2f, 0.3f, 1};
+  tw.step();
+  EXPECT_EQ(b.object().get<UIImage>()->tint, (Rgba{0.1f, 0.2f, 0.3f, 1})) << "a disabled control keeps its tint";
+
+  SceneObject& t = w.createObject("Toggle");
+  t.add<UIRect>();
+  t.add<UIImage>();
+  SceneObject& check = w.createObject("Check", &t.node());
+  auto* toggle = t.add<UIToggle>();
+  toggle->graphicObject = &check;
+  toggle->isOn = true;
+  tw.step();
+  EXPECT_TRUE(check.activeSelf());
+  toggle->isOn = false;
+  tw.step();
+  EXPECT_FALSE(check.activeSelf());
+}
+
+}  // namespace
+}  // namespace kelto::test

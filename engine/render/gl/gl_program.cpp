@@ -71,46 +71,31 @@ const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec2 uUvScale;
-// 1: texture coordinates from the shape's world size (boxes and planes on the
-// unit shapes), one repeat every uTileSize units, starting at a corner.
-uniform int uUvMode;
-uniform vec3 uUvSize;
-uniform float uTileSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-  gl_Position = uMvp * vec4(aPos, 1.0);
-  vNormal = uNormalMatrix * aNormal;
-  if (uUvMode == 1) {
-    vec3 p = (aPos + 0.5) * uUvSize;
-    vec3 n = abs(aNormal);
-    vec2 w;
-    if (n.x > 0.5) w = vec2(aNormal.x > 0.0 ? p.z : uUvSize.z - p.z, p.y);
-    else if (n.y > 0.5) w = vec2(p.x, aNormal.y > 0.0 ? p.z : uUvSize.z - p.z);
-    else w = vec2(aNormal.z > 0.0 ? uUvSize.x - p.x : p.x, p.y);
-    vUv = w / uTileSize;
-  } else {
-    vUv = aUv * uUvScale;
-  }
+  gl_Position = uViewProjection * vec4(aPos, 1.0);
+  vNormal = aNormal;
+  vUv = aUv;
+  vColor = aColor;
 }
 )";
 
+// Untextured geometry samples a white texel, which leaves the colour as it is.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uUseTexture;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
-  if (uUseTexture != 0) base *= texture(uTexture, vUv);
+  vec4 base = vColor * texture(uTexture, vUv);
   float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
   fragColor = vec4(base.rgb * min(uAmbient + uLightColor * diffuse, vec3(1.0)), base.a);
 }
@@ -119,21 +104,24 @@ void main() {
 const char* const kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
   gl_Position = uViewProjection * vec4(aPos, 1.0);
   vUv = aUv;
+  vColor = aColor;
 }
 )";
 
 const char* const kSpriteFragment = R"(#version 330 core
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
-  vec4 c = texture(uTexture, vUv) * uColor;
+  vec4 c = texture(uTexture, vUv) * vColor;
   // Fully clear texels would only cost blending work.
   if (c.a <= 0.002) discard;
   fragColor = c;

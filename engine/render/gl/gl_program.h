@@ -30,6 +30,8 @@ class GlProgram {
 
 // The shaders the world is drawn with.
 namespace shaders {
+// Opaque geometry and sprites come in batches of world-space vertices that
+// carry their own colour.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSpriteVertex;

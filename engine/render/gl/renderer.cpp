@@ -4,13 +4,16 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/fan_renderer.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sprite_geometry.h"
@@ -24,7 +27,12 @@ struct LitVertex {
   float p[3], n[3], uv[2];
 };
 struct SpriteVertex {
-  float p[3], uv[2];
+  float p[3], uv[2], c[4];
+};
+// Opaque geometry moved into world space on the CPU, so everything that
+// shares a texture is one buffer and one draw.
+struct BatchVertex {
+  float p[3], n[3], uv[2], c[4];
 };
 struct LineVertex {
   float p[3], c[4];
@@ -64,23 +72,6 @@ std::vector<LitVertex> unitPlane() {
   return v;
 }
 
-GLuint makeLitVao(const void* data, size_t bytes, GLuint& vbo, GLenum usage = GL_STATIC_DRAW) {
-  GLuint vao = 0;
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, usage);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(6 * sizeof(float)));
-  glBindVertexArray(0);
-  return vao;
-}
-
 // Normal matrix of translation * rotation * scale: rotation * scale^-1.
 void normalMatrix(const Quat& q, Vec3 s, float out[9]) {
   Vec3 inv{s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0};
@@ -96,35 +87,41 @@ void normalMatrix(const Quat& q, Vec3 s, float out[9]) {
 
 struct Renderer::Impl {
   GlProgram lit, sprite, line;
-  GLuint cubeVao = 0, cubeVbo = 0, planeVao = 0, planeVbo = 0;
+  GLuint litVao = 0, litVbo = 0;
   GLuint spriteVao = 0, spriteVbo = 0, lineVao = 0, lineVbo = 0;
+  std::vector<LitVertex> cube, plane;  // model-space corners, transformed per frame
+
+  // One frame's work, kept to reuse their memory.
+  struct OpaqueItem {
+    float distance;
+    GLuint texture;
+    const Node* node;
+    Vec3 scale;
+    Vec2 uvScale;
+    float tileSize;  // above 0: texture coordinates from the shape's world size
+    Rgba color;
+    const std::vector<LitVertex>* shape;  // cube or plane
+    const Mesh* mesh;
+  };
+  struct SpriteQuad {
+    std::array<Vec3, 4> corners;
+    float u0, u1;
+    Rgba color;
+    GLuint texture;
+  };
+  std::vector<OpaqueItem> opaque;
+  std::vector<size_t> opaqueOrder;
+  std::vector<BatchVertex> litVertices;
+  std::vector<SpriteDrawItem> spriteItems;
+  std::vector<SpriteQuad> spriteQuads;
+  std::vector<SpriteVertex> spriteVertices;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint whiteTexture = 0;
-  GLsizei cubeCount = 0, planeCount = 0;
   struct Uploaded {
     std::weak_ptr<Sprite> sprite;
     GLuint texture;
   };
-  struct UploadedMesh {
-    std::weak_ptr<Mesh> mesh;
-    GLuint vao, vbo;
-  };
   std::vector<Uploaded> textures;
-  std::vector<UploadedMesh> meshes;
-
-  GLuint meshVao(const std::shared_ptr<Mesh>& m) {
-    if (m->vertexArray) return m->vertexArray;
-    std::vector<LitVertex> v;
-    v.reserve(m->vertices.size());
-    for (auto& x : m->vertices)
-      v.push_back({{x.position.x, x.position.y, x.position.z}, {x.normal.x, x.normal.y, x.normal.z}, {x.uv.x, x.uv.y}});
-    GLuint vbo = 0;
-    GLuint vao = makeLitVao(v.data(), v.size() * sizeof(LitVertex), vbo);
-    m->vertexArray = vao;
-    m->vertexBuffer = vbo;
-    meshes.push_back({m, vao, vbo});
-    return vao;
-  }
 
   // Frees the GPU copies of resources nobody holds any more.
   void collectGarbage() {
@@ -134,13 +131,6 @@ struct Renderer::Impl {
         t.texture = 0;
       }
     std::erase_if(textures, [](const Uploaded& t) { return t.texture == 0; });
-    for (auto& m : meshes)
-      if (m.mesh.expired() && m.vao) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        m.vao = 0;
-      }
-    std::erase_if(meshes, [](const UploadedMesh& m) { return m.vao == 0; });
   }
 
   void resize(int w, int h) {
@@ -185,22 +175,32 @@ bool Renderer::init() {
       !impl_->sprite.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, log) ||
       !impl_->line.build("line", shaders::kLineVertex, shaders::kLineFragment, log))
     return false;
-  auto cube = unitCube();
-  impl_->cubeVao = makeLitVao(cube.data(), cube.size() * sizeof(LitVertex), impl_->cubeVbo);
-  impl_->cubeCount = static_cast<GLsizei>(cube.size());
-  auto plane = unitPlane();
-  impl_->planeVao = makeLitVao(plane.data(), plane.size() * sizeof(LitVertex), impl_->planeVbo);
-  impl_->planeCount = static_cast<GLsizei>(plane.size());
+  impl_->cube = unitCube();
+  impl_->plane = unitPlane();
+
+  glGenVertexArrays(1, &impl_->litVao);
+  glGenBuffers(1, &impl_->litVbo);
+  glBindVertexArray(impl_->litVao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl_->litVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, p)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, n)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, c)));
 
   glGenVertexArrays(1, &impl_->spriteVao);
   glGenBuffers(1, &impl_->spriteVbo);
   glBindVertexArray(impl_->spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, impl_->spriteVbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(SpriteVertex) * 4, nullptr, GL_DYNAMIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, p)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, c)));
 
   glGenVertexArrays(1, &impl_->lineVao);
   glGenBuffers(1, &impl_->lineVbo);
@@ -232,15 +232,10 @@ Renderer::~Renderer() {
     if (auto s = t.sprite.lock()) s->textureId = 0;
     glDeleteTextures(1, &t.texture);
   }
-  for (auto& m : impl_->meshes) {
-    if (auto mesh = m.mesh.lock()) mesh->vertexArray = mesh->vertexBuffer = 0;
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-  }
-  GLuint vaos[] = {impl_->cubeVao, impl_->planeVao, impl_->spriteVao, impl_->lineVao};
-  GLuint vbos[] = {impl_->cubeVbo, impl_->planeVbo, impl_->spriteVbo, impl_->lineVbo};
-  glDeleteVertexArrays(4, vaos);
-  glDeleteBuffers(4, vbos);
+  GLuint vaos[] = {impl_->litVao, impl_->spriteVao, impl_->lineVao};
+  GLuint vbos[] = {impl_->litVbo, impl_->spriteVbo, impl_->lineVbo};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteBuffers(3, vbos);
   glDeleteTextures(1, &impl_->whiteTexture);
   if (impl_->colorRb) glDeleteRenderbuffers(1, &impl_->colorRb);
   if (impl_->depthRb) glDeleteRenderbuffers(1, &impl_->depthRb);
@@ -289,21 +284,23 @@ uint32_t Renderer::textureFor(const std::shared_ptr<Sprite>& sprite) {
 void Renderer::beginFrame() {
   Vec2i size = surface_->drawableSize();
   int w = std::max(1, size.x), h = std::max(1, size.y);
-  if (w != width_ || h != height_ || !impl_->fbo) {
-    impl_->resize(w, h);
-    width_ = w;
-    height_ = h;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  if (keepsFrames_ && (w != width_ || h != height_ || !impl_->fbo)) impl_->resize(w, h);
+  width_ = w;
+  height_ = h;
+  drawCalls_ = 0;
+  frameKept_ = keepsFrames_;
+  glBindFramebuffer(GL_FRAMEBUFFER, target());
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+unsigned Renderer::target() const { return frameKept_ ? impl_->fbo : 0; }
+
 void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   Impl& im = *impl_;
-  glBindFramebuffer(GL_FRAMEBUFFER, im.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target());
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   if (firstCamera || camera.clearColorBuffer) {
@@ -315,88 +312,154 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   }
   Mat4 viewProj = camera.projectionMatrix(static_cast<float>(width_) / static_cast<float>(height_)) * camera.viewMatrix();
 
-  std::vector<BoxRenderer*> boxes;
-  std::vector<PlaneRenderer*> planes;
-  std::vector<MeshRenderer*> meshes;
-  std::vector<SpriteRenderer*> sprites;
-  std::vector<FanRenderer*> fans;
-  DirectionalLight* light = nullptr;
-  for (Component* c : world_.activeComponents()) {
-    if (auto* b = dynamic_cast<BoxRenderer*>(c)) boxes.push_back(b);
-    else if (auto* p = dynamic_cast<PlaneRenderer*>(c)) planes.push_back(p);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(c)) meshes.push_back(m);
-    else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) sprites.push_back(s);
-    else if (auto* f = dynamic_cast<FanRenderer*>(c)) fans.push_back(f);
-    else if (auto* l = dynamic_cast<DirectionalLight*>(c); l && !light) light = l;
-  }
+  const Vec3 camPos = camera.position();
+  const Frustum frustum(viewProj);
+  const RenderList& list = Rendering::of(world_).renderables();
+  DirectionalLight* light = list.first<DirectionalLight>();
 
-  // --- opaque geometry
+  // --- opaque geometry: what the camera can see, near to far, so hidden
+  // surfaces fail the depth test before they are shaded; one draw per texture.
+  im.opaque.clear();
+  auto addOpaque = [&](const Node& n, Vec3 size, const std::vector<LitVertex>* shape, const Mesh* mesh, Vec3 center,
+                       float radius, Rgba color, const std::shared_ptr<Sprite>& tex, Vec2 uvScale, float tileSize) {
+    if (!frustum.sphereVisible(center, radius)) return;
+    im.opaque.push_back({distance(center, camPos) + radius, textureFor(tex), &n, scale(n.lossyScale(), size), uvScale,
+                         tileSize, color, shape, mesh});
+  };
+  list.forEach<BoxRenderer>([&](BoxRenderer& b) {
+    const Node& n = b.node();
+    Vec3 s = scale(n.lossyScale(), b.size);
+    addOpaque(n, b.size, &im.cube, nullptr, n.position(), 0.5f * s.length(), b.color, b.texture, {1, 1}, b.tileSize);
+  });
+  list.forEach<PlaneRenderer>([&](PlaneRenderer& p) {
+    const Node& n = p.node();
+    Vec3 size{p.size.x, 1, p.size.y};
+    Vec3 s = scale(n.lossyScale(), size);
+    addOpaque(n, size, &im.plane, nullptr, n.position(), 0.5f * Vec3{s.x, 0, s.z}.length(), p.color, p.texture,
+              p.tiling, p.tileSize);
+  });
+  list.forEach<MeshRenderer>([&](MeshRenderer& m) {
+    if (!m.mesh || m.mesh->vertices.empty()) return;
+    const Node& n = m.node();
+    Vec3 ls = n.lossyScale();
+    Vec3 mid = (m.mesh->boundsMin + m.mesh->boundsMax) * 0.5f;
+    Vec3 center = n.position() + n.rotation().rotate(scale(ls, mid));
+    Vec3 half = scale(m.mesh->boundsMax - m.mesh->boundsMin, ls) * 0.5f;
+    addOpaque(n, Vec3::one(), nullptr, m.mesh.get(), center, half.length(), m.color, m.texture, {1, 1}, 0);
+  });
+  // Near first, by the far side of each bound, so that large surfaces behind
+  // everything (the ground) come after what stands on them; equal distances
+  // keep the order they were listed in.
+  im.opaqueOrder.resize(im.opaque.size());
+  for (size_t i = 0; i < im.opaqueOrder.size(); ++i) im.opaqueOrder[i] = i;
+  std::stable_sort(im.opaqueOrder.begin(), im.opaqueOrder.end(),
+                   [&](size_t a, size_t b) { return im.opaque[a].distance < im.opaque[b].distance; });
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  im.lit.use();
-  Vec3 toLight = Vec3{-0.35f, 1.0f, -0.55f}.normalized();
-  Vec3 lightColor{0.66f, 0.64f, 0.6f};
-  Vec3 ambient{0.38f, 0.4f, 0.46f};
-  if (light) {
-    toLight = -light->node().forward();
-    lightColor = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
-    ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
-  }
-  glUniform3f(im.lit.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-  glUniform3f(im.lit.uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-  glUniform3f(im.lit.uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
-  glUniform1i(im.lit.uniform("uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  // tileSize > 0: the texture repeats every tileSize world units over the
-  // shape, whatever its size; otherwise its own uv times uvScale.
-  auto drawLit = [&](GLuint vao, GLsizei count, const Node& n, Vec3 extraScale, Rgba color,
-                     const std::shared_ptr<Sprite>& tex, Vec2 uvScale, float tileSize = 0) {
-    Vec3 s = scale(n.lossyScale(), extraScale);
-    glUniform1i(im.lit.uniform("uUvMode"), tileSize > 0 ? 1 : 0);
-    if (tileSize > 0) {
-      glUniform3f(im.lit.uniform("uUvSize"), std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
-      glUniform1f(im.lit.uniform("uTileSize"), tileSize);
+  if (!im.opaque.empty()) {
+    im.lit.use();
+    Vec3 toLight = Vec3{-0.35f, 1.0f, -0.55f}.normalized();
+    Vec3 lightColor{0.66f, 0.64f, 0.6f};
+    Vec3 ambient{0.38f, 0.4f, 0.46f};
+    if (light) {
+      toLight = -light->node().forward();
+      lightColor = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
+      ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
     }
-    Mat4 model = Mat4::trs(n.position(), n.rotation(), s);
-    Mat4 mvp = viewProj * model;
-    float nm[9];
-    normalMatrix(n.rotation(), s, nm);
-    glUniformMatrix4fv(im.lit.uniform("uMvp"), 1, GL_FALSE, mvp.data());
-    glUniformMatrix3fv(im.lit.uniform("uNormalMatrix"), 1, GL_FALSE, nm);
-    glUniform2f(im.lit.uniform("uUvScale"), uvScale.x, uvScale.y);
-    glUniform4f(im.lit.uniform("uColor"), color.r, color.g, color.b, color.a);
-    glUniform1i(im.lit.uniform("uUseTexture"), tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, textureFor(tex));
-    glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLES, 0, count);
-  };
-  for (auto* b : boxes)
-    drawLit(im.cubeVao, im.cubeCount, b->node(), b->size, b->color, b->texture, {1, 1}, b->tileSize);
-  for (auto* p : planes)
-    drawLit(im.planeVao, im.planeCount, p->node(), {p->size.x, 1, p->size.y}, p->color, p->texture, p->tiling,
-            p->tileSize);
-  for (auto* m : meshes) {
-    if (!m->mesh || m->mesh->vertices.empty()) continue;
-    drawLit(im.meshVao(m->mesh), static_cast<GLsizei>(m->mesh->vertices.size()), m->node(), Vec3::one(), m->color,
-            m->texture, {1, 1});
+    glUniformMatrix4fv(im.lit.uniform("uViewProjection"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(im.lit.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(im.lit.uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(im.lit.uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
+    glUniform1i(im.lit.uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Textures in the order their nearest item comes; each texture's items near to far.
+    std::vector<std::pair<GLuint, size_t>> runs;  // texture, first vertex
+    std::vector<GLuint> textures;
+    for (size_t i : im.opaqueOrder)
+      if (std::find(textures.begin(), textures.end(), im.opaque[i].texture) == textures.end())
+        textures.push_back(im.opaque[i].texture);
+    im.litVertices.clear();
+    for (GLuint tex : textures) {
+      runs.push_back({tex, im.litVertices.size()});
+      for (size_t i : im.opaqueOrder) {
+        const Impl::OpaqueItem& it = im.opaque[i];
+        if (it.texture != tex) continue;
+        Vec3 pos = it.node->position();
+        Quat rot = it.node->rotation();
+        float nm[9];
+        normalMatrix(rot, it.scale, nm);
+        auto emit = [&](Vec3 p, Vec3 nrm, Vec2 uv) {
+          Vec3 w = pos + rot.rotate(scale(it.scale, p));
+          BatchVertex v{};
+          v.p[0] = w.x;
+          v.p[1] = w.y;
+          v.p[2] = w.z;
+          v.n[0] = nm[0] * nrm.x + nm[3] * nrm.y + nm[6] * nrm.z;
+          v.n[1] = nm[1] * nrm.x + nm[4] * nrm.y + nm[7] * nrm.z;
+          v.n[2] = nm[2] * nrm.x + nm[5] * nrm.y + nm[8] * nrm.z;
+          if (it.tileSize > 0 && it.shape) {
+            // One repeat every tileSize world units over each face, from a
+            // corner: the unit shape's corner scaled to the shape's size.
+            Vec3 size{std::fabs(it.scale.x), std::fabs(it.scale.y), std::fabs(it.scale.z)};
+            Vec3 q = scale(p + Vec3{0.5f, 0.5f, 0.5f}, size);
+            Vec2 w;
+            if (std::fabs(nrm.x) > 0.5f) w = {nrm.x > 0 ? q.z : size.z - q.z, q.y};
+            else if (std::fabs(nrm.y) > 0.5f) w = {q.x, nrm.y > 0 ? q.z : size.z - q.z};
+            else w = {nrm.z > 0 ? size.x - q.x : q.x, q.y};
+            v.uv[0] = w.x / it.tileSize;
+            v.uv[1] = w.y / it.tileSize;
+          } else {
+            v.uv[0] = uv.x * it.uvScale.x;
+            v.uv[1] = uv.y * it.uvScale.y;
+          }
+          v.c[0] = it.color.r;
+          v.c[1] = it.color.g;
+          v.c[2] = it.color.b;
+          v.c[3] = it.color.a;
+          im.litVertices.push_back(v);
+        };
+        if (it.shape) {
+          for (const LitVertex& lv : *it.shape)
+            emit({lv.p[0], lv.p[1], lv.p[2]}, {lv.n[0], lv.n[1], lv.n[2]}, {lv.uv[0], lv.uv[1]});
+        } else {
+          for (const Mesh::Vertex& mv : it.mesh->vertices) emit(mv.position, mv.normal, mv.uv);
+        }
+      }
+    }
+    glBindVertexArray(im.litVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.litVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.litVertices.size() * sizeof(BatchVertex)),
+                 im.litVertices.data(), GL_STREAM_DRAW);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      size_t end = r + 1 < runs.size() ? runs[r + 1].second : im.litVertices.size();
+      glBindTexture(GL_TEXTURE_2D, runs[r].first);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second), static_cast<GLsizei>(end - runs[r].second));
+      ++drawCalls_;
+    }
   }
 
-  // --- fans on the ground: blended over the opaque world, under the sprites
-  if (!fans.empty()) {
+  // --- fans on the ground: blended over the opaque world, under the sprites;
+  // all of them in one draw.
+  {
     std::vector<LineVertex> v;
-    for (const FanRenderer* f : fans) {
-      const Rgba& a = f->centerColor;
-      const Rgba& b = f->rimColor;
-      for (size_t i = 0; i + 1 < f->rim.size(); ++i) {
-        const Vec3 &p = f->rim[i], &q = f->rim[i + 1];
-        v.push_back({{f->center.x, f->center.y, f->center.z}, {a.r, a.g, a.b, a.a}});
+    list.forEach<FanRenderer>([&](FanRenderer& f) {
+      if (f.rim.size() < 2) return;
+      float reach = 0;
+      for (const Vec3& p : f.rim) reach = std::max(reach, distance(p, f.center));
+      if (!frustum.sphereVisible(f.center, reach)) return;
+      const Rgba& a = f.centerColor;
+      const Rgba& b = f.rimColor;
+      for (size_t i = 0; i + 1 < f.rim.size(); ++i) {
+        const Vec3 &p = f.rim[i], &q = f.rim[i + 1];
+        v.push_back({{f.center.x, f.center.y, f.center.z}, {a.r, a.g, a.b, a.a}});
         v.push_back({{p.x, p.y, p.z}, {b.r, b.g, b.b, b.a}});
         v.push_back({{q.x, q.y, q.z}, {b.r, b.g, b.b, b.a}});
       }
-    }
+    });
     if (!v.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -407,40 +470,71 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
       glBindBuffer(GL_ARRAY_BUFFER, im.lineVbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LineVertex)), v.data(), GL_STREAM_DRAW);
       glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+      ++drawCalls_;
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
   }
 
-  // --- sprites: behind first, blended, testing depth without writing it
-  auto order = collectSprites(sprites, camera.position());
-  if (!order.empty()) {
+  // --- sprites: behind first, blended, testing depth without writing it.
+  // The drawing order is sorting order, then distance; neighbours in that
+  // order that share a texture go into one draw, which paints exactly what
+  // drawing them one by one would.
+  im.spriteItems.clear();
+  im.spriteQuads.clear();
+  Vec3 camForward = camera.forward();
+  list.forEach<SpriteRenderer>([&](SpriteRenderer& r) {
+    if (!r.sprite) return;
+    Vec3 right, up;
+    spriteAxes(r, camForward, right, up);
+    Vec3 ls = r.node().lossyScale();
+    Vec3 pos = r.node().position();
+    auto c = spriteCorners(*r.sprite, pos, right, up, {std::fabs(ls.x), ls.y});
+    if (!frustum.anyVisible(c.data(), c.size())) return;
+    // A mirrored node (negative x scale) flips the picture like flipX does.
+    bool flip = r.flipX != (ls.x < 0);
+    SpriteDrawItem item;
+    item.renderer = &r;
+    item.sortingOrder = r.sortingOrder;
+    item.distance = distance(pos, camPos);
+    item.submitted = im.spriteQuads.size();
+    im.spriteItems.push_back(item);
+    im.spriteQuads.push_back({c, flip ? 1.f : 0.f, flip ? 0.f : 1.f, r.color, textureFor(r.sprite)});
+  });
+  sortForDrawing(im.spriteItems);
+  if (!im.spriteItems.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     im.sprite.use();
     glUniformMatrix4fv(im.sprite.uniform("uViewProjection"), 1, GL_FALSE, viewProj.data());
     glUniform1i(im.sprite.uniform("uTexture"), 0);
+    im.spriteVertices.clear();
+    std::vector<std::pair<GLuint, size_t>> runs;  // texture, first vertex
+    for (const SpriteDrawItem& item : im.spriteItems) {
+      const Impl::SpriteQuad& q = im.spriteQuads[item.submitted];
+      if (runs.empty() || runs.back().first != q.texture) runs.push_back({q.texture, im.spriteVertices.size()});
+      auto vertex = [&](int k, float u, float v) {
+        const Vec3& p = q.corners[static_cast<size_t>(k)];
+        im.spriteVertices.push_back({{p.x, p.y, p.z}, {u, v}, {q.color.r, q.color.g, q.color.b, q.color.a}});
+      };
+      // The fan 0-1-2-3 as two triangles with the same diagonal.
+      vertex(0, q.u0, 0);
+      vertex(1, q.u1, 0);
+      vertex(2, q.u1, 1);
+      vertex(0, q.u0, 0);
+      vertex(2, q.u1, 1);
+      vertex(3, q.u0, 1);
+    }
     glBindVertexArray(im.spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, im.spriteVbo);
-    Vec3 camForward = camera.forward();
-    for (const auto& item : order) {
-      const SpriteRenderer& r = *item.renderer;
-      Vec3 right, up;
-      spriteAxes(r, camForward, right, up);
-      Vec3 ls = r.node().lossyScale();
-      auto c = spriteCorners(*r.sprite, r.node().position(), right, up, {std::fabs(ls.x), ls.y});
-      // A mirrored node (negative x scale) flips the picture like flipX does.
-      bool flip = r.flipX != (ls.x < 0);
-      float u0 = flip ? 1.f : 0.f, u1 = flip ? 0.f : 1.f;
-      SpriteVertex v[4] = {{{c[0].x, c[0].y, c[0].z}, {u0, 0}},
-                           {{c[1].x, c[1].y, c[1].z}, {u1, 0}},
-                           {{c[2].x, c[2].y, c[2].z}, {u1, 1}},
-                           {{c[3].x, c[3].y, c[3].z}, {u0, 1}}};
-      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-      glUniform4f(im.sprite.uniform("uColor"), r.color.r, r.color.g, r.color.b, r.color.a);
-      glBindTexture(GL_TEXTURE_2D, textureFor(r.sprite));
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.spriteVertices.size() * sizeof(SpriteVertex)),
+                 im.spriteVertices.data(), GL_STREAM_DRAW);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      size_t end = r + 1 < runs.size() ? runs[r + 1].second : im.spriteVertices.size();
+      glBindTexture(GL_TEXTURE_2D, runs[r].first);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second), static_cast<GLsizei>(end - runs[r].second));
+      ++drawCalls_;
     }
     glDepthMask(GL_TRUE);
   }
@@ -462,6 +556,7 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
     glBindBuffer(GL_ARRAY_BUFFER, im.lineVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LineVertex)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size()));
+    ++drawCalls_;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -469,7 +564,7 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
 }
 
 void Renderer::endFrame() {
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target());
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   std::vector<int> ids;
@@ -480,7 +575,7 @@ void Renderer::endFrame() {
     OverlayPass fn = it->fn;
     fn(width_, height_);
     // Passes leave state as they like; the next pass and frame must not care.
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target());
     glViewport(0, 0, width_, height_);
   }
   glUseProgram(0);
@@ -490,17 +585,22 @@ void Renderer::endFrame() {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  if (frameKept_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    keptFrames_ = framesDrawn_ + 1;
+  }
   surface_->swapBuffers();
+  lastFrameDrawCalls_ = drawCalls_;
   ++framesDrawn_;
   if (framesDrawn_ % 240 == 0) impl_->collectGarbage();
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (framesDrawn_ == 0 || !impl_->fbo) return false;
+  // Only a kept frame is still there once it has been presented.
+  if (framesDrawn_ == 0 || !impl_->fbo || keptFrames_ != framesDrawn_) return false;
   width = width_;
   height = height_;
   size_t row = static_cast<size_t>(width_) * 4;
@@ -520,7 +620,7 @@ bool Renderer::captureScreenshot(const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!readPixels(rgba, w, h)) {
-    world_.log().errorf("Renderer: no frame has been drawn yet, so no screenshot for {}", path);
+    world_.log().errorf("Renderer: the last frame was not kept (or none was drawn yet), so no screenshot for {}", path);
     return false;
   }
   // Screenshots are opaque, whatever alpha the passes left behind.

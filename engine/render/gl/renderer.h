@@ -1,8 +1,9 @@
 // The OpenGL 3.3 back end of rendering, made only when a window with a GL
 // context exists. Each frame it draws every camera into an offscreen picture
-// (opaque geometry, then sprites by sorting order and distance, then debug
-// lines), runs the overlay passes (UI, developer overlay), copies the picture
-// to the window and presents it. The picture of the last frame stays
+// (opaque geometry near to far, then sprites by sorting order and distance,
+// then debug lines; what the camera cannot see is left out and neighbours
+// that share a texture are drawn together), runs the overlay passes (UI,
+// developer overlay), copies the picture to the window and presents it. The picture of the last frame stays
 // readable for screenshots.
 #pragma once
 
@@ -37,8 +38,14 @@ class Renderer : public Service, public RenderBackend {
   int addOverlayPass(OverlayPass pass, int layer = 0);
   void removeOverlayPass(int id);
 
+  // Whether frames are drawn into an offscreen picture that stays readable
+  // after presenting (the default), or straight into the window, which saves
+  // copying every pixel once a frame. Set it before a frame to keep that one.
+  void setKeepsFrames(bool on) { keepsFrames_ = on; }
+  bool keepsFrames() const { return keepsFrames_; }
+
   // Writes the last frame's picture as PNG (window size); false, with an
-  // error in the log, when there is no frame yet or the file cannot be written.
+  // error in the log, when no frame was kept or the file cannot be written.
   bool captureScreenshot(const std::string& path);
   // The last frame's picture as RGBA8, top row first.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
@@ -47,6 +54,11 @@ class Renderer : public Service, public RenderBackend {
   uint32_t textureFor(const std::shared_ptr<Sprite>& sprite);
   Vec2i frameSize() const { return {width_, height_}; }
   uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // Draw calls of the last finished frame: the world's, the overlay passes'
+  // (which report theirs here) and the debug lines'.
+  int lastFrameDrawCalls() const { return lastFrameDrawCalls_; }
+  void countDrawCalls(int n) { drawCalls_ += n; }
 
   // RenderBackend
   void beginFrame() override;
@@ -64,6 +76,13 @@ class Renderer : public Service, public RenderBackend {
   std::unique_ptr<Impl> impl_;
   int width_ = 0, height_ = 0;
   uint64_t framesDrawn_ = 0;
+  int drawCalls_ = 0;
+  int lastFrameDrawCalls_ = 0;
+  bool keepsFrames_ = true;
+  bool frameKept_ = true;    // the frame being drawn goes to the offscreen picture
+  uint64_t keptFrames_ = 0;  // framesDrawn_ after the last kept frame
+  // The framebuffer this frame draws into.
+  unsigned target() const;
   struct Pass {
     int id;
     OverlayPass fn;
