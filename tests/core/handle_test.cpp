@@ -12,7 +12,10 @@ struct Counter : Script {
   int hits = 0;
   int last = 0;
   void hit() { ++hits; }
-  void add(int32_t n) { last = n; hits += n; }
+  void add(int32_t n) {
+    last = n;
+    hits += n;
+  }
 };
 KELTO_COMPONENT(Counter, Script) {
   t.op("hit", &Counter::hit);
@@ -38,6 +41,30 @@ TEST(EventHook, CallsBoundOperationsAndSkipsDestroyedTargets) {
   tw.step();
   hook.invoke();  // target gone: only the listener runs
   EXPECT_EQ(listened, 2);
+}
+
+// Owns a hook whose binding frees the owner at once, as a scene change made
+// outside a frame frees the scene's objects.
+struct HookOwner : Script {
+  EventHook onDone;
+  void vanish() { world().destroyImmediate(object()); }
+};
+KELTO_COMPONENT(HookOwner, Script) { t.op("vanish", &HookOwner::vanish); }
+
+TEST(EventHook, ABindingThatFreesTheHooksOwnerStillRunsTheListeners) {
+  test::TestWorld tw;
+  auto& o = tw->createObject("owner");
+  auto* owner = o.add<HookOwner>();
+  HookBinding b;
+  b.targetComponent = owner;
+  b.op = typeInfoStorage<HookOwner>().findOp("vanish");
+  owner->onDone.bindings().push_back(b);
+  int listened = 0;
+  owner->onDone.addListener([&] { ++listened; });
+  Handle<Component> alive(owner);
+  owner->onDone.invoke();
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(listened, 1) << "the listeners were taken before the owner went";
 }
 
 TEST(EventHook, IntHookPassesItsValueOrTheFixedArgument) {
