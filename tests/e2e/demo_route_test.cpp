@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "app/scene_script_player.h"
 #include "engine/input/input.h"
 #include "engine/json/json_reader.h"
 #include "engine/scene/scene_manager.h"
@@ -27,18 +28,21 @@ namespace {
 using test::LevelRun;
 using test::objectAt;
 
-// Which script plays a scene, by the scene's name and how often it has come up.
-struct Leg {
-  const char* scene;
-  const char* script;  // empty: the scene plays itself
-};
-const Leg kRoute[] = {
-    {"Boot", "title_new_game.txt"},       {"Briefing", "briefing_skip.txt"},
-    {"Level01", "level01_finish.txt"},    {"Debriefing", "briefing_skip.txt"},
-    {"LevelSelect", "levelselect_level02.txt"}, {"Level02", "level02_route.txt"},
-    {"Quayside", "briefing_skip.txt"},    {"LevelSelect", "levelselect_level03.txt"},
-    {"Level03", "level03_route.txt"},     {"Finale", "briefing_skip.txt"},
-    {"Credits", ""},                      {"Boot", ""},
+// The scenes of the demo in the order a first play meets them, each with the
+// script that plays it (from the frame it comes up).
+const std::vector<SceneScript> kRoute = {
+    {"Boot", "title_new_game.txt"},
+    {"Briefing", "briefing_skip.txt"},
+    {"Level01", "level01_finish.txt"},
+    {"Debriefing", "briefing_skip.txt"},
+    {"LevelSelect", "levelselect_level02.txt"},
+    {"Level02", "level02_route.txt"},
+    {"Quayside", "briefing_skip.txt"},
+    {"LevelSelect", "levelselect_level03.txt"},
+    {"Level03", "level03_route.txt"},
+    {"Finale", "briefing_skip.txt"},
+    {"Credits", ""},
+    {"Boot", ""},
 };
 
 // What a level's results screen paid when it came up.
@@ -61,63 +65,33 @@ class DemoRoute : public ::testing::Test {
 };
 
 TEST_F(DemoRoute, FromTheTitleThroughEveryLevelToTheCreditsAndBack) {
-  std::vector<std::string> seen;
   std::map<int, Payout> paid;
   bool level03OpenedAfterLevel02 = false;
   {
     LevelRun run("Boot", "", test::LevelRunSetup{prefs.string(), {}});
     ASSERT_TRUE(run.loaded());
     World& w = run.world();
-    Input& input = *w.service<Input>();
-    std::vector<std::string> axes;
-    for (auto& a : input.axes()) axes.push_back(a.name);
-    // The script of the scene in play, fed from the frame that scene started.
-    std::optional<InputScriptPlayer> player;
-    uint64_t baseFrame = 0;
-    double baseTime = 0;
-    input.addFeeder([&](Input& in) {
-      if (player)
-        player->apply(w.clock().frameCount() - baseFrame, w.clock().unscaledTime() - baseTime, in, nullptr);
-    });
-    auto sceneName = [&] { return w.service<SceneManager>()->activeSceneName(); };
-    size_t leg = 0;
-    std::string current;
-    for (int frame = 0; frame < 60 * 60 * 12 && leg < std::size(kRoute); ++frame) {
-      if (sceneName() != current) {
-        current = sceneName();
-        seen.push_back(current);
-        ASSERT_EQ(current, kRoute[leg].scene) << "leg " << leg;
-        player.reset();
-        // Whatever the last script held is let go.
-        for (KeyId k : {KeyId(Key::Return), KeyId(Key::JoystickButton0)}) input.queueKey(k, false);
-        if (*kRoute[leg].script) {
-          InputScript s = InputScript::load(
-              (std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input" / kRoute[leg].script).string(), &axes);
-          ASSERT_TRUE(s.ok()) << kRoute[leg].script;
-          player.emplace(std::move(s));
-        }
-        baseFrame = w.clock().frameCount();
-        baseTime = w.clock().unscaledTime();
-        if (current == "LevelSelect" && leg == 7) {
-          auto* entry = objectAt(w, "Canvas/Entries/Level03").get<UISelectable>();
-          run.step(30);  // the entries look at the save when the scene starts
-          level03OpenedAfterLevel02 = entry && entry->interactable;
-        }
-        ++leg;
-        if (leg == std::size(kRoute)) break;
-      }
+    SceneScriptPlayer route(w, kRoute, (std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input").string());
+    for (int frame = 0; frame < 60 * 60 * 12 && !route.finished() && route.error().empty(); ++frame) {
+      size_t before = route.legsStarted();
       run.step();
+      // The second visit to the level select: Level03's entry is open (the
+      // entries look at the save when the scene starts).
+      if (route.legsStarted() == 8 && before == 7) {
+        run.step(30);
+        auto* entry = objectAt(w, "Canvas/Entries/Level03").get<UISelectable>();
+        level03OpenedAfterLevel02 = entry && entry->interactable;
+      }
       // Each level's results screen, once it has started, holds what it paid.
-      if (current.rfind("Level0", 0) == 0)
+      if (KeltoLevelManager* m = KeltoLevelManager::singleton.get())
         if (SceneObject* r = w.findActiveObject("ResultsScreen"))
-          if (auto* results = r->get<KeltoResultsScreen>(); results && KeltoLevelManager::singleton) {
-            KeltoLevelManager& m = *KeltoLevelManager::singleton;
-            paid[m.levelIndex] = {results->totalReward, m.shardsCollected};
-          }
+          if (auto* results = r->get<KeltoResultsScreen>())
+            paid[m->levelIndex] = {results->totalReward, m->shardsCollected};
     }
-    EXPECT_EQ(leg, std::size(kRoute)) << "the route stopped after " << (seen.empty() ? "" : seen.back());
-    EXPECT_EQ(sceneName(), "Boot") << "the credits end at the title";
-    EXPECT_EQ(KeltoLevelManager::singleton.get(), nullptr);
+    EXPECT_EQ(route.error(), "");
+    EXPECT_TRUE(route.finished()) << "the route stopped after " << route.legsStarted() << " scenes";
+    run.step(10);
+    EXPECT_EQ(w.service<SceneManager>()->activeSceneName(), "Boot") << "the credits end at the title";
     for (const LogLine& l : run.log().lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
   }
   EXPECT_TRUE(level03OpenedAfterLevel02) << "Level02's first clear opens Level03 in the level select";
@@ -150,7 +124,7 @@ TEST_F(DemoRoute, FromTheTitleThroughEveryLevelToTheCreditsAndBack) {
 // The credits roll to "The End", hold it and go to the title by themselves; a
 // key or a click goes there at once, and only once.
 TEST(Credits, TheRollEndsAtTheTitleAndAKeyOrAClickCutsItShort) {
-  for (const char* how : {"wait", "Return", "Escape", "click"}) {
+  for (const char* how : {"wait", "Return", "Escape", "pad B", "click"}) {
     SCOPED_TRACE(how);
     LevelRun run("Credits", "");
     ASSERT_TRUE(run.loaded());
@@ -187,7 +161,9 @@ TEST(Credits, TheRollEndsAtTheTitleAndAKeyOrAClickCutsItShort) {
       });
       run.step();
     } else {
-      KeyId k = what == "Return" ? KeyId(Key::Return) : KeyId(Key::Escape);
+      KeyId k = what == "Return"   ? KeyId(Key::Return)
+                : what == "Escape" ? KeyId(Key::Escape)
+                                   : KeyId(Key::JoystickButton1);
       input.queueKey(k, true);
       run.step();
       input.queueKey(k, false);

@@ -349,6 +349,23 @@ def write_scripts():
 # results of a first clear and the finale, into the credits.
 # Written by tools/levelgen/level03.py.""")
 
+    # A minute in the catacombs for the benchmarks: the route as far as the drain's
+    # brazier, then waiting there while the stalker comes, catches, goes back to its
+    # lair and comes again.
+    r = k.Route(SPAWN, WALK)
+    r.wait(0.5)
+    r.path((-25.5, -17.0), (-25.5, -4.0))
+    r.run(RUN)
+    r.path((-25.5, 6.5), (-20.0, 6.5), (-20.0, 7.6))
+    r.tap("E")
+    r.path((-20.0, 6.5), (-5.0, 6.5), (-5.0, 13.2), (-0.5, 13.2), (-2.2, 13.2), (-2.2, 10.5), (0.0, 10.5),
+           (0.0, -10.5))
+    r.until(62.0)
+    r.write("level03_stalked.txt", """
+# Level03 for a minute: to the drain's brazier as the route goes, then waiting
+# there for the stalker, caught and back, and again. Written by
+# tools/levelgen/level03.py.""")
+
     # Caught by the stalker at the first brazier, back there to be caught again.
     r = k.Route(SPAWN, WALK)
     r.wait(0.5)

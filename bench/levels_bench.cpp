@@ -1,0 +1,187 @@
+// What the demo's levels cost, measured the same way for each so they can be
+// set side by side (Level01's figures are the goal the others must meet):
+//  - BM_LevelFrames/<level>: one iteration plays 60 seconds of the level
+//    headless (every script, physics, navigation and UI layout; nothing drawn)
+//    from a shipped script: Level01 "level01_caught.txt" (shards, a chase,
+//    death screens), Level02 "level02_route.txt" (the doors, the watchmen, the
+//    alcove, the exit), Level03 "level03_stalked.txt" (the stalker woken, a
+//    bell, the chapel, caught twice at the drain's brazier). Counters median_us,
+//    p99_us, mean_us, max_us: thread CPU time of a frame.
+//  - BM_NavBake/<level>: baking the level's navigation mesh from its loaded
+//    geometry (no disk cache), one bake an iteration.
+//  - BM_DemoRouteWindowed: the whole demo, title to credits and back, in a real
+//    window with the GL renderer, one input script per scene; counter
+//    peak_rss_mb is the process's peak resident memory at the end, frames the
+//    frames it took. Run it under Xvfb; without a display it is skipped.
+//    `--benchmark_filter=BM_DemoRouteWindowed` alone gives the route's own peak.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/scene_script_player.h"
+#include "app/services.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/nav/navigation.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/scene/scene_manager.h"
+#include "publisher/ad_service.h"
+
+namespace kelto {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kMinute = 60 * 60;
+const std::string kInput = (std::filesystem::path(KELTO_SOURCE_ASSETS) / "Input").string();
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A level with the kelto binary's services over the headless back end and its
+// script fed each frame; adverts are only recorded.
+struct LevelGame {
+  std::unique_ptr<PlatformBackend> backend = makeHeadlessBackend();
+  std::unique_ptr<World> world = std::make_unique<World>();
+  std::optional<InputScriptPlayer> script;
+  bool ok = false;
+
+  LevelGame(const std::string& scene, const std::string& scriptName) {
+    world->log().setStderr(false);
+    recordAdverts();
+    if (!registerServices(*world, {KELTO_SOURCE_ASSETS, std::string(), backend.get()})) return;
+    auto& input = *world->service<Input>();
+    if (!scriptName.empty()) {
+      std::vector<std::string> axes;
+      for (auto& a : input.axes()) axes.push_back(a.name);
+      InputScript s = InputScript::load((std::filesystem::path(kInput) / scriptName).string(), &axes);
+      if (!s.ok()) return;
+      script.emplace(std::move(s));
+      input.addFeeder([this](Input& in) {
+        script->apply(world->clock().frameCount(), world->clock().unscaledTime(), in, world.get());
+      });
+    }
+    ok = world->service<SceneManager>()->loadSceneNow(scene);
+  }
+  ~LevelGame() { world.reset(); }
+};
+
+void reportSpread(benchmark::State& state, std::vector<double> frames) {
+  if (frames.empty()) return;
+  double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
+  std::sort(frames.begin(), frames.end());
+  auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e6; };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = frames.back() * 1e6;
+  state.counters["mean_us"] = mean * 1e6;
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void levelFrames(benchmark::State& state, const char* scene, const char* script) {
+  std::vector<double> frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LevelGame game(scene, script);
+    if (!game.ok) {
+      state.SkipWithError("the level did not load");
+      return;
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < kMinute; ++i) {
+      double t0 = threadCpuSeconds();
+      game.world->step(kDt);
+      frames.push_back(threadCpuSeconds() - t0);
+      if (game.world->service<SceneManager>()->activeSceneName() != scene) break;  // the level ended early
+    }
+  }
+  reportSpread(state, frames);
+}
+
+void navBake(benchmark::State& state, const char* scene) {
+  LevelGame game(scene, "");
+  if (!game.ok) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  int polygons = 0;
+  for (auto _ : state) {
+    NavBakeResult r = bakeFromWorld(*game.world);
+    if (!r.ok) {
+      state.SkipWithError(r.error.c_str());
+      return;
+    }
+    polygons = r.polygons;
+  }
+  state.counters["polygons"] = polygons;
+}
+
+void BM_DemoRouteWindowed(benchmark::State& state) {
+  const std::vector<SceneScript> route = {
+      {"Boot", "title_new_game.txt"},        {"Briefing", "briefing_skip.txt"},
+      {"Level01", "level01_finish.txt"},     {"Debriefing", "briefing_skip.txt"},
+      {"LevelSelect", "levelselect_level02.txt"}, {"Level02", "level02_route.txt"},
+      {"Quayside", "briefing_skip.txt"},     {"LevelSelect", "levelselect_level03.txt"},
+      {"Level03", "level03_route.txt"},      {"Finale", "briefing_skip.txt"},
+      {"Credits", "credits_skip.txt"},       {"Boot", ""},
+  };
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto world = std::make_unique<World>();
+    world->log().setStderr(false);
+    recordAdverts();
+    std::unique_ptr<PlatformBackend> window = makeSdlBackend({}, world->log());
+    if (!window) {
+      state.SkipWithError("no window (run it under xvfb-run)");
+      return;
+    }
+    if (!registerServices(*world, {KELTO_SOURCE_ASSETS, std::string(), window.get()})) {
+      state.SkipWithError("the services did not start");
+      return;
+    }
+    world->service<Input>()->addFeeder([&](Input& in) { window->pumpEvents(&in); });
+    SceneScriptPlayer player(*world, route, kInput);
+    if (!world->service<SceneManager>()->loadSceneNow("Boot")) {
+      state.SkipWithError("the title did not load");
+      return;
+    }
+    const bool presents = presentsFrames(*world);
+    while (!player.finished() && player.error().empty() && frames < 60 * 60 * 15) {
+      world->step(kDt);
+      if (!presents) window->swapWindow();
+      ++frames;
+    }
+    if (!player.error().empty() || !player.finished()) state.SkipWithError("the route did not get through");
+    world.reset();
+    window.reset();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+BENCHMARK_CAPTURE(levelFrames, Level01, "Level01", "level01_caught.txt")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelFrames, Level02, "Level02", "level02_route.txt")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelFrames, Level03, "Level03", "level03_stalked.txt")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(navBake, Level01, "Level01")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(navBake, Level02, "Level02")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(navBake, Level03, "Level03")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoRouteWindowed)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace kelto
+
+BENCHMARK_MAIN();
