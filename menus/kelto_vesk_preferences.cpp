@@ -6,6 +6,7 @@
 #include "engine/platform/display.h"
 #include "engine/reflect/register.h"
 #include "engine/store/preferences_store.h"
+#include "game/text_format.h"
 
 namespace kelto {
 namespace {
@@ -30,13 +31,26 @@ void KeltoVeskPreferences::showTableRate() {
   showRate(std::to_string(framerates[static_cast<size_t>(wrap(framerateTarget, 4))]));
 }
 
-void KeltoVeskPreferences::onActivate() {
+void KeltoVeskPreferences::onActivate() { refresh(); }
+
+void KeltoVeskPreferences::refresh() {
   Display* d = world().service<Display>();
   if (!d) return;
   targetWindowMode = d->windowMode();
+  showWhatIsInEffect();
+}
+
+// Vertical sync and the rate as the display has them, not as they were asked
+// for: a screen that cannot sync shows sync off, the rate frames are paced
+// to, and why in the note.
+void KeltoVeskPreferences::showWhatIsInEffect() {
+  Display* d = world().service<Display>();
+  if (!d) return;
   useVsync = d->vsyncCount() > 0;
   if (useVsync) showRate(bankEntry("ui-options-fps", 1));
   else showRate(std::to_string(d->targetFrameRate()));
+  if (UIText* note = vsyncNote.get())
+    note->text = d->vsyncUnavailableReason().empty() ? std::string() : bankEntry("ui-options-vsync-unavailable", 0);
 }
 
 void KeltoVeskPreferences::onUpdate() {
@@ -67,10 +81,17 @@ void KeltoVeskPreferences::toggleVsync() {
 }
 
 void KeltoVeskPreferences::applySettings() {
+  bool askedVsync = useVsync;
   if (Display* d = world().service<Display>()) {
     d->setWindowMode(targetWindowMode);
     d->setVsyncCount(useVsync ? 1 : 0);
     d->setTargetFrameRate(framerates[static_cast<size_t>(wrap(framerateTarget, 4))]);
+    showWhatIsInEffect();
+    if (UIText* t = appliedText.get()) {
+      bool partly = askedVsync && d->vsyncCount() == 0;
+      t->text = partly ? formatPlaceholders(bankEntry("ui-options-applied", 1), {std::to_string(d->targetFrameRate())})
+                       : bankEntry("ui-options-applied", 0);
+    }
   }
   play(applySound);
   if (auto* store = world().service<PreferencesStore>()) store->flush();
@@ -92,7 +113,10 @@ KELTO_COMPONENT(KeltoVeskPreferences, Script) {
   t.field("framerateTarget", &P::framerateTarget);
   t.field("vsyncToggle", &P::vsyncToggle);
   t.field("useVsync", &P::useVsync);
+  t.field("vsyncNote", &P::vsyncNote, "says why vertical sync is off when the display cannot give it; empty otherwise");
+  t.field("appliedText", &P::appliedText, "says what applying did: all as chosen, or which part the display could not give");
   t.op("applySettings", &P::applySettings);
+  t.op("refresh", &P::refresh, "shows the display's settings as they are now");
   t.op("toggleVsync", &P::toggleVsync);
   t.op("toggleFramerate", &P::toggleFramerate);
   t.op("toggleScreenMode", &P::toggleScreenMode);

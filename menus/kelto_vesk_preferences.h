@@ -31,8 +31,14 @@ class KeltoVeskPreferences : public Script {
   int32_t framerateTarget = 1;
   Handle<UIImage> vsyncToggle;
   bool useVsync = false;
+  // What the display could not do, shown beside the vertical-sync choice
+  // (empty while sync works), and how the last apply went.
+  Handle<UIText> vsyncNote;
+  Handle<UIText> appliedText;
 
   void onActivate() override;
+  // Reads the display's settings as they are now into the panel.
+  void refresh();
   void onUpdate() override;
   void applySettings();
   void toggleVsync();
@@ -43,6 +49,7 @@ class KeltoVeskPreferences : public Script {
   void play(const std::shared_ptr<AudioClip>& clip);
   void showRate(const std::string& text);
   void showTableRate();
+  void showWhatIsInEffect();
 };
 
 class VeskVersion : public Script {

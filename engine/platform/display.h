@@ -3,6 +3,8 @@
 // end applies them to the window and the frame limiter.
 #pragma once
 
+#include <string>
+
 #include "engine/core/world.h"
 
 namespace kelto {
@@ -14,9 +16,13 @@ class Display : public Service {
  public:
   virtual int32_t windowMode() const { return windowMode_; }
   virtual void setWindowMode(int32_t mode) { windowMode_ = mode; }
-  // 0 = off, 1 = sync every frame.
+  // 0 = off, 1 = sync every frame. Reads what is in effect, which is less
+  // than what was asked where the screen cannot sync.
   virtual int32_t vsyncCount() const { return vsync_; }
   virtual void setVsyncCount(int32_t n) { vsync_ = n; }
+  // Why the vertical sync asked for last is not in effect (the back end's own
+  // words), or empty when it is: what an options row says beside it.
+  virtual std::string vsyncUnavailableReason() const { return {}; }
   // Frames per second; -1 means no target.
   virtual int32_t targetFrameRate() const { return targetFps_; }
   virtual void setTargetFrameRate(int32_t fps) { targetFps_ = fps; }

@@ -31,10 +31,19 @@ void PlatformDisplay::setVsyncCount(int32_t n) {
     log_.warningf("vertical sync count {} is negative; unchanged", n);
     return;
   }
-  vsync_ = backend_.applyVsyncCount(n);
-  if (vsync_ != n) log_.warningf("vertical sync {} is not available: {}; it is {}", n, backend_.lastError(), vsync_);
+  applyVsync(n);
+  if (vsync_ != n) log_.warningf("vertical sync {} is not available: {}; it is {}", n, vsyncReason_, vsync_);
   // The player's choice is kept even when this screen cannot honour it.
   save(kVsyncKey, n);
+}
+
+void PlatformDisplay::applyVsync(int32_t n) {
+  vsync_ = backend_.applyVsyncCount(n);
+  vsyncReason_.clear();
+  if (vsync_ < n) {
+    vsyncReason_ = backend_.lastError();
+    if (vsyncReason_.empty()) vsyncReason_ = "the screen does not sync";
+  }
 }
 
 void PlatformDisplay::setTargetFrameRate(int32_t fps) {
@@ -60,10 +69,10 @@ void PlatformDisplay::startWindow() {
   if (vsync < 0) vsync = 1;
   int32_t fps = stored(kFrameRateKey, -1);
   windowMode_ = backend_.applyWindowMode(mode);
-  vsync_ = backend_.applyVsyncCount(vsync);
+  applyVsync(vsync);
   targetFps_ = std::min(fps, kMaxFrameRate);
   if (vsync > 0 && vsync_ == 0 && targetFps_ <= 0) {
-    log_.infof("vertical sync is not available ({}); pacing frames to {} per second", backend_.lastError(),
+    log_.infof("vertical sync is not available ({}); pacing frames to {} per second", vsyncReason_,
                kFallbackFrameRate);
     targetFps_ = kFallbackFrameRate;
   }

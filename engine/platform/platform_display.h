@@ -36,6 +36,8 @@ class PlatformDisplay : public Display {
   // kFallbackFrameRate instead.
   void startWindow();
 
+  std::string vsyncUnavailableReason() const override { return vsyncReason_; }
+
   static constexpr int32_t kMaxFrameRate = 1000;
   static constexpr int32_t kFallbackFrameRate = 60;
   static constexpr const char* kWindowModeKey = "kelto.display.windowMode";
@@ -44,11 +46,14 @@ class PlatformDisplay : public Display {
 
  private:
   void save(const char* key, int32_t value);
+  // Asks the back end for `n` and notes why it gave less, if it did.
+  void applyVsync(int32_t n);
   int32_t stored(const char* key, int32_t fallback) const;
 
   PlatformBackend& backend_;
   Log& log_;
   PreferencesStore* store_ = nullptr;
+  std::string vsyncReason_;
 };
 
 }  // namespace kelto

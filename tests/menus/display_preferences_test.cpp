@@ -3,6 +3,8 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform/display.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/platform/platform_display.h"
 #include "menus/kelto_vesk_preferences.h"
 #include "tests/support/game_fixture.h"
 
@@ -16,7 +18,9 @@ class DisplayPreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f.writeAsset("Text/Kelto English.json",
-                 R"({"ui-options-fps":["Frame rate","V-Sync"],"ui-options-window":["","Exclusive","Borderless","Maximized","Windowed"]})");
+                 R"({"ui-options-fps":["Frame rate","V-Sync"],"ui-options-window":["","Exclusive","Borderless","Maximized","Windowed"],
+                     "ui-options-vsync-unavailable":["Not on this screen"],
+                     "ui-options-applied":["Applied","Applied; no sync here, paced to {0}"]})");
     display = &f.world().setService(std::make_unique<Display>());
     auto& o = f.world().createObject("Options");
     o.setActive(false);
@@ -41,6 +45,49 @@ class DisplayPreferencesTest : public ::testing::Test {
   KeltoVeskPreferences* panel = nullptr;
   AudioSource* source = nullptr;
 };
+
+// A screen that cannot sync, as Xvfb.
+class NoSyncBackend final : public PlatformBackend {
+ public:
+  bool headless() const override { return true; }
+  PlatformEvents pumpEvents(Input*) override { return {}; }
+  Vec2i drawableSize() const override { return {1280, 720}; }
+  int32_t applyVsyncCount(int32_t) override { return 0; }
+  std::string lastError() const override { return "That operation is not supported"; }
+};
+
+TEST_F(DisplayPreferencesTest, AScreenThatCannotSyncShowsSyncOffWithTheReasonAndSaysSoOnApply) {
+  NoSyncBackend backend;
+  display = &f.world().setService<Display>(std::make_unique<PlatformDisplay>(backend, f.world().log()));
+  panel->vsyncNote = f.world().createObject("Note").add<UIText>();
+  panel->appliedText = f.world().createObject("Status").add<UIText>();
+  open();
+  EXPECT_EQ(panel->vsyncNote->text, "") << "nothing asked yet";
+
+  panel->toggleVsync();
+  EXPECT_EQ(rateText(), "V-Sync") << "the pending choice, until it is applied";
+  panel->applySettings();
+  EXPECT_FALSE(panel->useVsync) << "what the screen gave";
+  f.tw().step();
+  EXPECT_FALSE(panel->vsyncToggle->enabled());
+  EXPECT_EQ(rateText(), "60") << "the rate frames are paced to";
+  EXPECT_EQ(panel->vsyncNote->text, "Not on this screen");
+  EXPECT_EQ(panel->appliedText->text, "Applied; no sync here, paced to 60");
+  EXPECT_EQ(display->vsyncUnavailableReason(), "That operation is not supported");
+
+  // Shown again the same way when the panel comes back.
+  panel->object().setActive(false);
+  open();
+  EXPECT_EQ(panel->vsyncNote->text, "Not on this screen");
+
+  // Asking for no sync is what the screen can do: nothing to explain.
+  panel->toggleVsync();
+  panel->toggleVsync();
+  EXPECT_FALSE(panel->useVsync);
+  panel->applySettings();
+  EXPECT_EQ(panel->vsyncNote->text, "");
+  EXPECT_EQ(panel->appliedText->text, "Applied");
+}
 
 TEST_F(DisplayPreferencesTest, ActivationReadsTheCurrentSettings) {
   display->setWindowMode(2);

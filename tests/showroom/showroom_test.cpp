@@ -206,7 +206,8 @@ TEST_F(Showroom, TheInputScriptPressesTheButtonsAndAppliesTheDisplayOptions) {
   EXPECT_EQ(display->windowMode(), 1);
   EXPECT_EQ(display->vsyncCount(), 1);
   EXPECT_EQ(display->targetFrameRate(), KeltoVeskPreferences::framerates[3]);
-  EXPECT_EQ(text("status"), bank("showroom-status-applied", 0));
+  EXPECT_EQ(text("status"), bank("ui-options-applied", 0)) << "this display gave all three";
+  EXPECT_EQ(text("options/VsyncButton/Value"), "") << "nothing to explain";
   EXPECT_TRUE(player_->finished());
   EXPECT_EQ(errorLines(), 0u);
 }
