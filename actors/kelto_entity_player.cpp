@@ -149,8 +149,8 @@ KELTO_COMPONENT(KeltoEntityPlayer, Script) {
   t.field("entityTarget", &KeltoEntityPlayer::entityTarget);
   t.field("walkSpeed", &KeltoEntityPlayer::walkSpeed);
   t.field("runSpeed", &KeltoEntityPlayer::runSpeed);
-  t.field("horizAxis", &KeltoEntityPlayer::horizAxis);
-  t.field("vertAxis", &KeltoEntityPlayer::vertAxis);
+  t.field("horizAxis", &KeltoEntityPlayer::horizAxis).means(meaning::kAxisName);
+  t.field("vertAxis", &KeltoEntityPlayer::vertAxis).means(meaning::kAxisName);
   t.field("anim", &KeltoEntityPlayer::anim);
   t.field("animIdle", &KeltoEntityPlayer::animIdle);
   t.field("animWalk", &KeltoEntityPlayer::animWalk);

@@ -80,7 +80,7 @@ KELTO_COMPONENT(KeltoTriggerEvent, Script) {
 
 KELTO_COMPONENT(KeltoPushButton, Script) {
   t.field("onButtonPush", &KeltoPushButton::onButtonPush);
-  t.field("buttonName", &KeltoPushButton::buttonName);
+  t.field("buttonName", &KeltoPushButton::buttonName).means(meaning::kControlName);
   t.field("playOnly", &KeltoPushButton::playOnly);
   t.op("buttonTrigger", &KeltoPushButton::buttonTrigger);
 }

@@ -157,8 +157,8 @@ KELTO_COMPONENT(KeltoGameGUI, Script) {
   t.field("priorityMessage", &G::priorityMessage);
   t.field("onPauseGame", &G::onPauseGame);
   t.field("extraLifeMessage", &G::extraLifeMessage);
-  t.op("displayLoadMessage", &G::displayLoadMessage);
-  t.op("displayLoadPriorityMessage", &G::displayLoadPriorityMessage);
+  t.op("displayLoadMessage", &G::displayLoadMessage).takes(meaning::kTextKey);
+  t.op("displayLoadPriorityMessage", &G::displayLoadPriorityMessage).takes(meaning::kTextKey);
   t.op("showDeathScreen", &G::showDeathScreen);
   t.op("showTablet", &G::showTablet);
   t.op("CallPause", &G::CallPause);

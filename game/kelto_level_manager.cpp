@@ -163,15 +163,15 @@ KELTO_COMPONENT(KeltoLevelManager, Script) {
   t.field("livesLost", &M::livesLost);
   t.field("maxStreak", &M::maxStreak);
   t.field("m_shardQuotas", &M::m_shardQuotas);
-  t.field("yourSpawnPoint", &M::yourSpawnPoint);
+  t.field("yourSpawnPoint", &M::yourSpawnPoint).means(meaning::kNavPoint);
   t.field("rankingSheet", &M::rankingSheet);
   t.op("getShard", &M::getShard);
   t.op("die", &M::die);
   t.op("stunAllEnemies", &M::stunAllEnemies);
   t.op("revealAllEnemies", &M::revealAllEnemies);
   t.op("frenzyAllEnemies", &M::frenzyAllEnemies);
-  t.op("changeYourSpawn", &M::changeYourSpawn);
-  t.op("setYourSpawn", &M::setYourSpawn);
+  t.op("changeYourSpawn", &M::changeYourSpawn).takes(meaning::kNavPoint);
+  t.op("setYourSpawn", &M::setYourSpawn).takes(meaning::kNavPoint);
   t.op("reset", &M::reset);
   t.op("restoreToCheckpoint", &M::restoreToCheckpoint);
   t.op("showEnv", &M::showEnv);

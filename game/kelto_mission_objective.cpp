@@ -15,7 +15,7 @@ void KeltoMissionObjective::onDeactivate() {
 }
 
 KELTO_COMPONENT(KeltoMissionObjective, Script) {
-  t.field("missionName", &KeltoMissionObjective::missionName);
+  t.field("missionName", &KeltoMissionObjective::missionName).means(meaning::kTextKey);
   t.field("counting", &KeltoMissionObjective::counting);
 }
 

@@ -36,9 +36,9 @@ void MenuUpdateNotification::Notify(bool value) const {
 }
 
 KELTO_COMPONENT(MenuManager, kelto::Script) {
-  t.field("menuActionName", &MenuManager::menuActionName, "the action that opens and closes the menu; it must exist under this name in both maps");
-  t.field("playerActionMapName", &MenuManager::playerActionMapName, "the action map in use while the menu is closed");
-  t.field("menuActionMapName", &MenuManager::menuActionMapName, "the action map in use while the menu is open");
+  t.field("menuActionName", &MenuManager::menuActionName, "the action that opens and closes the menu; it must exist under this name in both maps").means(kelto::meaning::kActionName);
+  t.field("playerActionMapName", &MenuManager::playerActionMapName, "the action map in use while the menu is closed").means(kelto::meaning::kActionMapName);
+  t.field("menuActionMapName", &MenuManager::menuActionMapName, "the action map in use while the menu is open").means(kelto::meaning::kActionMapName);
   t.op("ResetRebinds", &MenuManager::ResetRebinds, "resets every rebind of the registered handle and refreshes the rebinding buttons");
 }
 

@@ -18,7 +18,7 @@ kelto::Handle<RebindingButton> capturingButton;
 KELTO_STATIC_RESET({ capturingButton = nullptr; });
 
 KELTO_COMPONENT(RebindingButton, kelto::Script) {
-  t.field("actionName", &RebindingButton::actionName, "the action whose binding it shows and rebinds (\"Action\" or \"Map/Action\")");
+  t.field("actionName", &RebindingButton::actionName, "the action whose binding it shows and rebinds (\"Action\" or \"Map/Action\")").means(kelto::meaning::kActionName);
   t.field("bindingIndex", &RebindingButton::bindingIndex, "which binding of the action, from 0");
   t.field("device", &RebindingButton::device, "whose controls a wait takes: \"<Keyboard>/\" or \"<Gamepad>/\"");
   t.field("waitingLabel", &RebindingButton::waitingLabel, "shown instead of the label while waiting for a key");

@@ -86,7 +86,7 @@ KELTO_COMPONENT(KeltoSceneTransition, Script) {
   t.field("onComplete", &KeltoSceneTransition::onComplete);
   t.field("dontStartYet", &KeltoSceneTransition::dontStartYet);
   t.field("loadingBar", &KeltoSceneTransition::loadingBar);
-  t.op("changeScene", &KeltoSceneTransition::changeScene);
+  t.op("changeScene", &KeltoSceneTransition::changeScene).takes(meaning::kSceneName);
   t.op("restartScene", &KeltoSceneTransition::restartScene);
   t.op("setHoldFlag", &KeltoSceneTransition::setHoldFlag);
 }

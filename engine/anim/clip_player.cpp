@@ -67,10 +67,90 @@ bool parseArg(const ClipEvent& e, ArgKind kind, OpArg& out) {
 ClipPlayer::ClipPlayer(std::shared_ptr<AnimationClip> clip, SceneObject& owner)
     : clip_(std::move(clip)), owner_(&owner) {}
 
-void ClipPlayer::warn(const ClipCurve& c, const std::string& why) {
-  if (SceneObject* o = owner_.get())
-    o->world().log().warningf("Animation on \"{}\": clip \"{}\" curve \"{}\": {}", o->path(), clip_->path(), c.path,
-                              why);
+std::string ClipPlayer::bind(const ClipCurve& c, SceneObject& owner, Binding& b) {
+  b.curve = &c;
+  Node* node = c.childPath.empty() ? &owner.node() : owner.node().find(c.childPath);
+  if (!node) return "no object \"" + c.childPath + "\" below it";
+  SceneObject& target = node->object();
+  b.object = Handle<SceneObject>(&target);
+  b.axis = axisOf(c.member);
+  if (c.activation) {
+    b.target = Target::Activation;
+    return {};
+  }
+  if (c.component == "Node") {
+    if (c.field == "localPosition")
+      b.target = Target::NodePosition;
+    else if (c.field == "localScale")
+      b.target = Target::NodeScale;
+    else if (c.field == "localEulerAngles")
+      b.target = Target::NodeEuler;
+    if (b.target == Target::None || b.axis < 0 || b.axis > 2)
+      return "Node curves drive localPosition, localScale or localEulerAngles with .x, .y or .z";
+    return {};
+  }
+  const TypeInfo* type = findType(c.component);
+  if (!type || type->kind() != TypeKind::Component) return "no component type \"" + c.component + "\"";
+  Component* comp = target.getByType(*type);
+  if (!comp) return fmt::format("\"{}\" has no {}", target.path(), c.component);
+  const FieldInfo* f = type->findField(c.field);
+  if (!f) return c.component + " has no field \"" + c.field + "\"";
+  FieldKind k = f->type->kind;
+  bool wantsMember = b.axis >= 0;
+  bool ok = false;
+  if (!wantsMember && k == FieldKind::Float) {
+    b.target = Target::Float;
+    ok = true;
+  } else if (!wantsMember && k == FieldKind::Int) {
+    b.target = Target::Int;
+    ok = true;
+  } else if (!wantsMember && k == FieldKind::Bool) {
+    b.target = Target::Bool;
+    ok = true;
+  } else if (wantsMember && k == FieldKind::Vec2 && (c.member == "x" || c.member == "y"))
+    ok = true;
+  else if (wantsMember && k == FieldKind::Vec3 && (c.member == "x" || c.member == "y" || c.member == "z"))
+    ok = true;
+  else if (wantsMember && k == FieldKind::Rgba &&
+           (c.member == "r" || c.member == "g" || c.member == "b" || c.member == "a"))
+    ok = true;
+  if (!ok)
+    return "the field \"" + c.field + "\" (" + f->type->describe() + ") cannot be driven" +
+           (wantsMember ? " through ." + c.member : std::string());
+  if (wantsMember) b.target = Target::Float;
+  b.component = Handle<Component>(comp);
+  // Vec2, Vec3 and Rgba are plain float members in order, so a member is an offset.
+  b.address = static_cast<float*>(f->in(comp)) + (wantsMember ? b.axis : 0);
+  return {};
+}
+
+std::string ClipPlayer::eventTarget(const ClipEvent& e, SceneObject& owner, Component*& comp, const OpInfo*& op) {
+  const TypeInfo* type = findType(e.component);
+  comp = type ? owner.getByType(*type) : nullptr;
+  op = type ? type->findOp(e.op) : nullptr;
+  if (!type || type->kind() != TypeKind::Component) return "no component type \"" + e.component + "\"";
+  if (!op) return e.component + " has no operation \"" + e.op + "\"";
+  if (!comp) return "the object has no " + e.component + " to call " + e.op + " on";
+  OpArg arg;
+  if (op->arg != ArgKind::None && !parseArg(e, op->arg, arg))
+    return "\"" + e.arg + "\" is not a " + std::string(argKindName(op->arg)) + " argument for " + e.component + "." + e.op;
+  return {};
+}
+
+std::vector<std::string> ClipPlayer::problemsOn(const AnimationClip& clip, SceneObject& owner) {
+  std::vector<std::string> out;
+  for (const ClipCurve& c : clip.curves) {
+    Binding b;
+    std::string why = bind(c, owner, b);
+    if (!why.empty()) out.push_back("curve \"" + c.path + "\": " + why);
+  }
+  for (const ClipEvent& e : clip.events) {
+    Component* comp = nullptr;
+    const OpInfo* op = nullptr;
+    std::string why = eventTarget(e, owner, comp, op);
+    if (!why.empty()) out.push_back(fmt::format("event at {} ({}.{}): {}", e.time, e.component, e.op, why));
+  }
+  return out;
 }
 
 void ClipPlayer::resolve() {
@@ -80,72 +160,11 @@ void ClipPlayer::resolve() {
   if (!clip_ || !owner) return;
   for (const ClipCurve& c : clip_->curves) {
     Binding b;
-    b.curve = &c;
-    Node* node = c.childPath.empty() ? &owner->node() : owner->node().find(c.childPath);
-    if (!node) {
-      warn(c, "no object \"" + c.childPath + "\" below it");
+    std::string why = bind(c, *owner, b);
+    if (!why.empty()) {
+      owner->world().log().warningf("Animation on {}: clip \"{}\" curve \"{}\": {}", owner->where(), clip_->path(),
+                                    c.path, why);
       continue;
-    }
-    SceneObject& target = node->object();
-    b.object = Handle<SceneObject>(&target);
-    b.axis = axisOf(c.member);
-    if (c.activation) {
-      b.target = Target::Activation;
-    } else if (c.component == "Node") {
-      if (c.field == "localPosition")
-        b.target = Target::NodePosition;
-      else if (c.field == "localScale")
-        b.target = Target::NodeScale;
-      else if (c.field == "localEulerAngles")
-        b.target = Target::NodeEuler;
-      if (b.target == Target::None || b.axis < 0 || b.axis > 2) {
-        warn(c, "Node curves drive localPosition, localScale or localEulerAngles with .x, .y or .z");
-        continue;
-      }
-    } else {
-      const TypeInfo* type = findType(c.component);
-      if (!type || type->kind() != TypeKind::Component) {
-        warn(c, "no component type \"" + c.component + "\"");
-        continue;
-      }
-      Component* comp = target.getByType(*type);
-      if (!comp) {
-        warn(c, fmt::format("\"{}\" has no {}", target.path(), c.component));
-        continue;
-      }
-      const FieldInfo* f = type->findField(c.field);
-      if (!f) {
-        warn(c, c.component + " has no field \"" + c.field + "\"");
-        continue;
-      }
-      FieldKind k = f->type->kind;
-      bool wantsMember = b.axis >= 0;
-      bool ok = false;
-      if (!wantsMember && k == FieldKind::Float) {
-        b.target = Target::Float;
-        ok = true;
-      } else if (!wantsMember && k == FieldKind::Int) {
-        b.target = Target::Int;
-        ok = true;
-      } else if (!wantsMember && k == FieldKind::Bool) {
-        b.target = Target::Bool;
-        ok = true;
-      } else if (wantsMember && k == FieldKind::Vec2 && (c.member == "x" || c.member == "y"))
-        ok = true;
-      else if (wantsMember && k == FieldKind::Vec3 && (c.member == "x" || c.member == "y" || c.member == "z"))
-        ok = true;
-      else if (wantsMember && k == FieldKind::Rgba &&
-               (c.member == "r" || c.member == "g" || c.member == "b" || c.member == "a"))
-        ok = true;
-      if (!ok) {
-        warn(c, "the field \"" + c.field + "\" (" + f->type->describe() + ") cannot be driven" +
-                    (wantsMember ? " through ." + c.member : std::string()));
-        continue;
-      }
-      if (wantsMember) b.target = Target::Float;
-      b.component = Handle<Component>(comp);
-      // Vec2, Vec3 and Rgba are plain float members in order, so a member is an offset.
-      b.address = static_cast<float*>(f->in(comp)) + (wantsMember ? b.axis : 0);
     }
     bindings_.push_back(b);
   }
@@ -223,21 +242,22 @@ void ClipPlayer::fireEvents(double from, double to, bool loop) {
       double at = cycleStart + e.time;
       if (!(at > from && at <= to)) continue;
       if (!guard) return;
-      World& world = owner->world();
-      const TypeInfo* type = findType(e.component);
-      Component* comp = type ? owner->getByType(*type) : nullptr;
-      const OpInfo* op = type ? type->findOp(e.op) : nullptr;
-      if (!comp || !op) {
-        world.log().warningf("Animation on \"{}\": clip \"{}\" event at {}: no operation {}.{} on the object",
-                             owner->path(), clip_->path(), e.time, e.component, e.op);
+      Component* comp = nullptr;
+      const OpInfo* op = nullptr;
+      std::string why = eventTarget(e, *owner, comp, op);
+      if (!why.empty()) {
+        // Once per event: a looping clip would say it again every cycle.
+        size_t index = static_cast<size_t>(&e - clip_->events.data());
+        std::vector<bool>& warned = *warnedEvents_;
+        if (warned.size() < clip_->events.size()) warned.resize(clip_->events.size(), false);
+        if (!warned[index])
+          owner->world().log().warningf("Animation on {}: clip \"{}\" event at {}: {}", owner->where(), clip_->path(),
+                                        e.time, why);
+        warned[index] = true;
         continue;
       }
       OpArg arg;
-      if (op->arg != ArgKind::None && !parseArg(e, op->arg, arg)) {
-        world.log().warningf("Animation on \"{}\": clip \"{}\" event {}.{}: \"{}\" is not a {} argument", owner->path(),
-                             clip_->path(), e.component, e.op, e.arg, argKindName(op->arg));
-        continue;
-      }
+      if (op->arg != ArgKind::None) parseArg(e, op->arg, arg);
       op->call(comp, arg);
     }
     if (!loop || len <= 0) break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
@@ -13,6 +14,7 @@ namespace kelto {
 
 class SceneObject;
 class Component;
+struct OpInfo;
 
 class ClipPlayer {
  public:
@@ -29,6 +31,11 @@ class ClipPlayer {
   // Wraps unwrapped playback time into the clip for sampling.
   float wrapTime(double t, WrapMode wrap) const;
 
+  // What would keep the clip from working on `owner`, one line each: curves
+  // that drive nothing, events that no component of the object answers.
+  // Playing warns of each once; `kelto check` reports them all before.
+  static std::vector<std::string> problemsOn(const AnimationClip& clip, SceneObject& owner);
+
  private:
   enum class Target { None, Float, Int, Bool, NodePosition, NodeScale, NodeEuler, Activation };
   struct Binding {
@@ -40,12 +47,17 @@ class ClipPlayer {
     int axis = -1;            // vector or colour member, -1 for the whole value
   };
   void resolve();
-  void warn(const ClipCurve& c, const std::string& why);
+  // Empty when the curve drives something on `owner` (filled into `b`), else why not.
+  static std::string bind(const ClipCurve& c, SceneObject& owner, Binding& b);
+  static std::string eventTarget(const ClipEvent& e, SceneObject& owner, Component*& comp, const OpInfo*& op);
 
   std::shared_ptr<AnimationClip> clip_;
   Handle<SceneObject> owner_;
   std::vector<Binding> bindings_;
   bool resolved_ = false;
+  // Which events have been warned of; shared by copies (a clip animation
+  // fires events from a copy of its player).
+  std::shared_ptr<std::vector<bool>> warnedEvents_ = std::make_shared<std::vector<bool>>();
 };
 
 }  // namespace kelto

@@ -20,4 +20,11 @@ void Component::startRoutine(Routine r) { object_->world().startRoutine(*this, s
 
 void Component::stopAllRoutines() { object_->world().stopRoutines(*this); }
 
+std::string Component::where() const {
+  const SourceSpot& spot = origin_.known() ? origin_ : object_->origin();
+  std::string at = spot.text();
+  std::string path = "\"" + object_->path() + "\"";
+  return at.empty() ? path : path + " (" + at + ")";
+}
+
 }  // namespace kelto

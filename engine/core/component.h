@@ -7,6 +7,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/source_spot.h"
 
 namespace kelto {
 
@@ -47,6 +48,12 @@ class Component {
     Component* copy = nullptr;
   };
   CloneNote& cloneNote() const { return cloneNote_; }
+  // The scene or prefab line of this component (unknown when code added it).
+  const SourceSpot& origin() const { return origin_; }
+  void setOrigin(SourceSpot spot) { origin_ = std::move(spot); }
+  // For messages: the object's path and this component's file and line,
+  // "\"Level/Pursuer 1\" (assets/Scenes/Level01.yaml:815)".
+  std::string where() const;
 
   // Lifecycle, in the order the World calls them.
   virtual void onLoad() {}        // first time the object is active in the hierarchy
@@ -66,6 +73,7 @@ class Component {
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   LifeToken life_ = std::make_shared<int>(0);
+  SourceSpot origin_;
   bool enabled_ = true;
   bool loaded_ = false;
   bool activeNow_ = false;   // onActivate called, onDeactivate not yet

@@ -8,6 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/operation.h"
+#include "engine/core/source_spot.h"
 
 namespace kelto {
 
@@ -23,6 +24,7 @@ struct HookBinding {
   // Where it came from, for messages and the overlay.
   std::string targetText;
   std::string opText;
+  SourceSpot origin;
 };
 
 class EventHook {

@@ -30,6 +30,11 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInf
   return raw;
 }
 
+std::string SceneObject::where() const {
+  std::string spot = origin_.text();
+  return spot.empty() ? "\"" + path() + "\"" : "\"" + path() + "\" (" + spot + ")";
+}
+
 std::string SceneObject::path() const {
   std::string p = name_;
   for (Node* n = node_.parent(); n; n = n->parent()) p = n->object().name() + "/" + p;

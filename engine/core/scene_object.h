@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/node.h"
+#include "engine/core/source_spot.h"
 
 namespace kelto {
 
@@ -86,6 +87,13 @@ class SceneObject {
   CloneNote& cloneNote() const { return cloneNote_; }
   // The path of names from the scene root, for messages.
   std::string path() const;
+  // The scene or prefab line that made this object (unknown for objects made
+  // by code); copies keep their source's.
+  const SourceSpot& origin() const { return origin_; }
+  void setOrigin(SourceSpot spot) { origin_ = std::move(spot); }
+  // For messages about this object: "Level/Pursuer 1 (assets/Scenes/Level01.yaml:812)",
+  // or the path alone when it was not read from a file.
+  std::string where() const;
 
  private:
   friend class World;
@@ -110,6 +118,7 @@ class SceneObject {
   size_t slot_ = 0;  // position in the World's list of objects
   Scene* scene_ = nullptr;
   Node node_;
+  SourceSpot origin_;
   std::vector<std::unique_ptr<Component>> components_;
   LifeToken life_ = std::make_shared<int>(0);
   mutable CloneNote cloneNote_;

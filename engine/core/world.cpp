@@ -20,6 +20,8 @@ World::World() {
   activeScene_ = &createScene("Untitled");
 }
 
+World::World(Isolated) : isolated_(true) { activeScene_ = &createScene("Untitled"); }
+
 World::~World() {
   // Objects go first, while the services they use still exist.
   for (auto& o : objects_) {
@@ -36,6 +38,7 @@ World::~World() {
         if (c->loaded_) c->onDestroy();
   objects_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  if (isolated_) return;
   resetAllStaticState();
   if (g_current == this) g_current = nullptr;
 }

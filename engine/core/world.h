@@ -44,6 +44,11 @@ class Service {
 class World {
  public:
   World();
+  // A world for tools beside a running one (`kelto check` while the game
+  // plays): it resets no static state and never becomes World::current(), so
+  // nothing built in it may run game code that reads static state.
+  struct Isolated {};
+  explicit World(Isolated);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -178,6 +183,7 @@ class World {
   std::vector<std::type_index> serviceOrder_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool isolated_ = false;
   long long stampFrame() const;
 
  public:

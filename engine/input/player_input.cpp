@@ -28,7 +28,7 @@ const ResourceLoaderRegistrar actionsRegistrar{InputActionAsset::kKind, loadActi
 
 KELTO_COMPONENT(PlayerInput, Component) {
   t.field("actions", &PlayerInput::actions);
-  t.field("defaultMap", &PlayerInput::defaultMap);
+  t.field("defaultMap", &PlayerInput::defaultMap).means(meaning::kActionMapName);
 }
 
 void PlayerInput::onLoad() {

@@ -58,6 +58,8 @@ inline constexpr const char* kSceneName = "scene name";
 inline constexpr const char* kAxisName = "axis name";
 inline constexpr const char* kControlName = "control name";
 inline constexpr const char* kNavPoint = "place on the navigation mesh";
+inline constexpr const char* kActionName = "input action name";
+inline constexpr const char* kActionMapName = "input action map name";
 }  // namespace meaning
 
 struct FieldInfo {

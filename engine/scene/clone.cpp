@@ -48,6 +48,7 @@ struct PendingCopy {
 SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work) {
   SceneObject& dst = world.createObject(src.name(), parent, false);
   map.noteObject(src, dst);
+  dst.setOrigin(src.origin());
   dst.setLayer(src.layer());
   dst.setActive(src.activeSelf());
   dst.node().setLocalPosition(src.node().localPosition());
@@ -61,6 +62,7 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
       continue;
     }
     Component* copy = dst.addComponent(type.create(), type);
+    copy->setOrigin(c->origin());
     if (!c->enabled()) copy->setEnabled(false);
     map.noteComponent(*c, copy);
     work.push_back({copy, c.get()});

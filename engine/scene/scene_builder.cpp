@@ -62,16 +62,22 @@ void SceneBuilder::checkComponents(bool prefabAlone) {
   }
 }
 
+Scope& SceneBuilder::newScope(const std::string& file, std::shared_ptr<const std::string> text, Scope* outer) {
+  auto scope = std::make_unique<Scope>();
+  scope->file = file;
+  scope->fileName = std::make_shared<const std::string>(file);
+  scope->text = std::move(text);
+  scope->outer = outer;
+  scopes_.push_back(std::move(scope));
+  return *scopes_.back();
+}
+
 // ------------------------------------------------------------------ files
 
 void SceneBuilder::readScene(const SceneDocument& doc) {
   for (const auto& e : doc.errors) errors_.push_back(e);
   if (!doc.ok()) return;
-  auto scope = std::make_unique<Scope>();
-  scope->file = doc.file;
-  scope->text = doc.text;
-  Scope& sc = *scope;
-  scopes_.push_back(std::move(scope));
+  Scope& sc = newScope(doc.file, doc.text, nullptr);
 
   const YAML::Node& root = doc.root;
   YAML::Node objects;
@@ -107,11 +113,7 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
 }
 
 ObjPlan* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
-  auto scope = std::make_unique<Scope>();
-  scope->file = prefab.file();
-  scope->text = prefab.document().text;
-  Scope& sc = *scope;
-  scopes_.push_back(std::move(scope));
+  Scope& sc = newScope(prefab.file(), prefab.document().text, nullptr);
   // The prefab is read as if it were a scene's only object, whose own
   // references resolve inside it.
   auto plan = instancePrefab(prefab, sc, nullptr, 0, 0);
@@ -225,6 +227,7 @@ std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YAML::Node& n, Scope& sc
   auto plan = std::make_unique<ObjPlan>();
   plan->parent = parent;
   plan->line = yamlLine(n);
+  plan->fileName = scope.fileName;
   bool named = false;
   for (const auto& kv : n) {
     std::string k = scalarOf(kv.first);
@@ -371,17 +374,16 @@ std::unique_ptr<ObjPlan> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
     error(doc.file, yamlLine(root, 1), "a prefab file holds one object (a map with name:, components:, children:)");
     return nullptr;
   }
-  auto scope = std::make_unique<Scope>();
-  scope->file = doc.file;
-  scope->text = doc.text;
-  scope->outer = &outer;
-  Scope& sc = *scope;
-  scopes_.push_back(std::move(scope));
+  Scope& sc = newScope(doc.file, doc.text, &outer);
   ++prefabDepth_;
   auto plan = readObject(root, sc, parent, depth);
   --prefabDepth_;
   if (!plan) return nullptr;
-  if (line > 0) plan->line = line;
+  if (line > 0) {
+    // The instance is named where the outer file places it.
+    plan->line = line;
+    plan->fileName = outer.fileName;
+  }
   sc.roots.emplace(plan->name, plan.get());
   return plan;
 }
@@ -417,6 +419,7 @@ std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope
   c->raw = c->instance.get();
   c->file = file;
   c->line = yamlLine(n);
+  c->fileName = scope.fileName;
   comps_.push_back(c.get());
   applyFields(n, *c, scope, true);
   return c;

@@ -73,6 +73,7 @@ struct CompSpec {
   int line = 0;
   // Where each field set by the file (or an override) got its value.
   std::unordered_map<const FieldInfo*, std::pair<std::string, int>> fieldOrigins;
+  std::shared_ptr<const std::string> fileName;  // shared by everything built from the file
   // References and bindings of this component still to resolve.
   std::vector<Pending> pending;
 };
@@ -89,12 +90,14 @@ struct ObjPlan {
   ObjPlan* parent = nullptr;
   SceneObject* built = nullptr;
   int line = 0;
+  std::shared_ptr<const std::string> fileName;
 };
 
 // Names and ids visible to the references of one file (a scene, or one
 // prefab instance); ids are looked up outward as well.
 struct Scope {
   std::string file;
+  std::shared_ptr<const std::string> fileName;  // the same, shared by what is built from it
   std::shared_ptr<const std::string> text;
   Scope* outer = nullptr;
   // First one of a name wins.
@@ -106,6 +109,8 @@ class SceneBuilder {
  public:
   // world may be null (validation): ids then resolve within the files only.
   SceneBuilder(Resources* resources, World* world, SceneUsage* usage = nullptr);
+  // Keeps the file and line of every value read (for `kelto check`).
+  void recordSources(SceneSources* sources) { sources_ = sources; }
   ~SceneBuilder();
 
   // A scene document: `settings:` and `objects:`; its roots become roots().
@@ -148,6 +153,7 @@ class SceneBuilder {
   std::unique_ptr<CompSpec> readComponent(const YAML::Node& n, Scope& scope);
   void applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, bool skipTypeKey);
   void registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YAML::Node& at);
+  Scope& newScope(const std::string& file, std::shared_ptr<const std::string> text, Scope* outer);
 
   void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
   void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
@@ -165,6 +171,7 @@ class SceneBuilder {
   Resources* resources_;
   World* world_;
   SceneUsage* usage_;
+  SceneSources* sources_ = nullptr;
   std::shared_ptr<const LayerTable> layers_;
   SceneErrors errors_;
   YAML::Node settings_;

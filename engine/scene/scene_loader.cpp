@@ -8,9 +8,18 @@ namespace kelto {
 
 using scene_detail::SceneBuilder;
 
+std::optional<SourceSpot> SceneSources::find(const Component& c, std::string_view path) const {
+  auto it = values.find(&c);
+  if (it == values.end()) return std::nullopt;
+  for (auto v = it->second.rbegin(); v != it->second.rend(); ++v)
+    if (v->path == path) return v->spot;
+  return std::nullopt;
+}
+
 SceneLoadResult buildScene(World& world, const SceneDocument& doc, const SceneBuildOptions& options) {
   SceneLoadResult result;
   SceneBuilder builder(world.service<Resources>(), &world);
+  builder.recordSources(options.sources);
   builder.readScene(doc);
   if (!builder.resolve()) {
     result.errors = builder.errors();

@@ -4,11 +4,15 @@
 // nothing.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <yaml-cpp/yaml.h>
 
+#include "engine/core/source_spot.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_error.h"
@@ -17,12 +21,28 @@ namespace kelto {
 
 class Resources;
 
+// Where each value of the built components was written: "field",
+// "record.field" or "list[2]" per component, each with its file and line.
+struct SceneSources {
+  struct Value {
+    std::string path;
+    SourceSpot spot;
+  };
+  std::unordered_map<const Component*, std::vector<Value>> values;
+  // The spot of a value (the last one written, for a prefab's field that the
+  // scene overrides), or nothing.
+  std::optional<SourceSpot> find(const Component& c, std::string_view path) const;
+};
+
 struct SceneBuildOptions {
   // The roots go under this node (null: roots of the active scene).
   Node* parent = nullptr;
   // false leaves the objects dormant (tools, fuzzing); the caller then brings
   // them to life or destroys them.
   bool bringToLife = true;
+  // Filled with the line of every value the file sets (tools that report
+  // problems at the line of a field); null keeps no such record.
+  SceneSources* sources = nullptr;
 };
 
 struct SceneLoadResult {

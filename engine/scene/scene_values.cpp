@@ -116,6 +116,7 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
   // A new value replaces whatever an earlier one (a prefab's, before an
   // override) left to resolve.
   dropPending(ctx.comp, ctx.path);
+  if (sources_) sources_->values[ctx.comp->raw].push_back({pathText(ctx), {ctx.scope->fileName, yamlLine(v)}});
   auto wrong = [&] {
     error(file, v, "wrong value type for '" + pathText(ctx) + "': wants " + wantText(ft) + ", not " + shown(v));
   };
@@ -363,6 +364,7 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
     hb.op = info;
     hb.targetText = target.Scalar();
     hb.opText = opText;
+    hb.origin = {ctx.scope->fileName, yamlLine(b)};
     std::string argText = arg.IsDefined() && arg.IsScalar() ? arg.Scalar() : std::string();
     bool given = arg.IsDefined() && !arg.IsNull();
     bool wantsPass = intHook && given && argText == "pass" && info->arg != ArgKind::String;

@@ -106,6 +106,7 @@ void* SceneBuilder::navigate(const Pending& p) const {
 void SceneBuilder::createObjects(ObjPlan& plan, Node* parent) {
   SceneObject& o = world_->createObject(plan.name, parent, false);
   plan.built = &o;
+  o.setOrigin({plan.fileName, plan.line});
   o.setId(plan.id);
   o.setLayer(plan.layer);
   o.setActive(plan.active);
@@ -114,6 +115,7 @@ void SceneBuilder::createObjects(ObjPlan& plan, Node* parent) {
   o.node().setLocalScale(plan.scale);
   for (auto& c : plan.components) {
     o.addComponent(std::move(c->instance), *c->type);
+    c->raw->setOrigin({c->fileName, c->line});
     if (!c->enabled) c->raw->setEnabled(false);
   }
   for (auto& ch : plan.children) createObjects(*ch, &o.node());

@@ -49,12 +49,13 @@ TEST(DialogueCheck, NamesMissingKeysAndBrokenEventEntriesWithTheirLines) {
 
   CheckRun good = check(f, "Scenes/Good.yaml");
   EXPECT_EQ(good.status, 0) << good.out;
-  EXPECT_EQ(good.out, "");
+  EXPECT_EQ(good.out, "kelto check: 1 scene, 0 prefabs: no problems\n");
 
   CheckRun typo = check(f, "Scenes/Typo.yaml");
   EXPECT_EQ(typo.status, 1);
   EXPECT_EQ(typo.out, (f.assets() / "Scenes/Typo.yaml").string() +
-                          ":5: dialogue key 'tlak' is not in the text bank Text/Kelto English (did you mean 'talk'?)\n");
+                          ":5: dialogue key 'tlak' is not in the text bank Text/Kelto English (did you mean 'talk'?)\n"
+                          "kelto check: 1 problem in 1 scene, 0 prefabs\n");
 
   CheckRun broken = check(f, "Scenes/Broken.yaml");
   EXPECT_EQ(broken.status, 1);
@@ -84,7 +85,8 @@ TEST(DialogueCheck, EveryLanguageNeedsTheKeyAndOverridesAreBlamedWhereTheyAre) {
   CheckRun run = check(f, "Scenes/Story.yaml");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, (f.assets() / "Scenes/Story.yaml").string() +
-                         ":5: dialogue key 'calm' is not in the text bank Text/Kelto French\n")
+                         ":5: dialogue key 'calm' is not in the text bank Text/Kelto French\n"
+                         "kelto check: 1 problem in 1 scene, 1 prefab\n")
       << "the English bank has it; the line is the override's";
   std::ostringstream all;
   f.writeAsset("build_list.yaml", "- Story\n");

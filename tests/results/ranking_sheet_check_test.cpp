@@ -74,7 +74,8 @@ TEST(RankingSheetCheck, KeltoCheckReportsTheSheetsBoundToLevelManagers) {
   std::string bad = (dir / "Data/Bad.json").string();
   EXPECT_EQ(out.str(), bad +
                            ":5: \"time\" is a threshold in 4 entries, so a run can miss it four or more times and "
-                           "rank past C; leave it out of the C entry\n");
+                           "rank past C; leave it out of the C entry\n"
+                           "kelto check: 1 problem in 1 scene, 0 prefabs\n");
   fs::remove_all(dir);
 }
 

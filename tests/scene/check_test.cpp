@@ -41,7 +41,8 @@ TEST(SceneCheck, CleanBuildListPasses) {
   d.write("Scenes/One.yaml", "objects:\n  - prefab: Prefabs/Shard\n  - {name: N, components: [{type: ProbeLinks, notes: Text/Good}]}\n");
   d.write("Scenes/Two.yaml", "objects: []\n");
   EXPECT_EQ(d.check(), 0) << d.out.str();
-  EXPECT_EQ(d.out.str(), "");
+  // Silence would not tell a clean check from one that read nothing.
+  EXPECT_EQ(d.out.str(), "kelto check: 2 scenes, 2 prefabs: no problems\n");
 }
 
 TEST(SceneCheck, ReportsEveryProblemWithFileAndLine) {
@@ -65,8 +66,9 @@ TEST(SceneCheck, ReportsEveryProblemWithFileAndLine) {
   EXPECT_NE(out.find(d.path("Prefabs/Broken.yaml") + ":"), std::string::npos) << out;
   // Prefabs nobody names are read as well.
   EXPECT_NE(out.find(d.path("Prefabs/Loop.yaml") + ":3: prefabs nest too deep"), std::string::npos) << out;
-  // One line per problem.
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << out;
+  // One line per problem, and the count.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 6) << out;
+  EXPECT_NE(out.find("kelto check: 5 problems in 1 scene, 4 prefabs\n"), std::string::npos) << out;
 }
 
 TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {
@@ -76,7 +78,25 @@ TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {
   // Loop.yaml (a prefab that contains itself) is only read in a whole-game check.
   EXPECT_EQ(d.check({d.path("Scenes/Solo.yaml")}), 0) << d.out.str();
   EXPECT_EQ(d.check({d.path("Scenes/Other.yaml"), d.path("Scenes/Absent.yaml")}), 1);
-  EXPECT_NE(d.out.str().find(d.path("Scenes/Absent.yaml") + ": cannot read the file"), std::string::npos);
+  EXPECT_NE(d.out.str().find(d.path("Scenes/Absent.yaml") + ": no such scene file"), std::string::npos) << d.out.str();
+}
+
+// A scene is named as the build list names it, or by a path inside the assets
+// folder, from whatever folder the check runs in.
+TEST(SceneCheck, ScenesByNameOrAssetsPath) {
+  CheckDir d;
+  d.write("build_list.yaml", "- Solo\n");
+  d.write("Scenes/Solo.yaml", "objects: [{name: X, components: [{type: Nope}]}]\n");
+  for (const char* name : {"Solo", "Scenes/Solo", "Scenes/Solo.yaml"}) {
+    EXPECT_EQ(d.check({name}), 1) << name;
+    EXPECT_NE(d.out.str().find(d.path("Scenes/Solo.yaml") + ":1: unknown component type 'Nope'"), std::string::npos)
+        << name << ": " << d.out.str();
+  }
+  EXPECT_EQ(d.check({"Sol"}), 1);
+  EXPECT_NE(d.out.str().find("Sol: no such scene file, and no scene of that name in " + d.path("build_list.yaml") +
+                             " (did you mean 'Solo'?)"),
+            std::string::npos)
+      << d.out.str();
 }
 
 TEST(SceneCheck, ShippedScenesAreClean) {
