@@ -49,9 +49,7 @@ struct TextBanks {
     if (banks.empty()) return "no text bank to look '" + key + "' up in (Text/Kelto English.json is missing)";
     for (const Bank& b : banks) {
       if (b.keys[key].isArray()) continue;
-      std::vector<std::string> known;
-      if (b.keys.isObject())
-        for (const JsonMember& m : b.keys.members()) known.push_back(m.key);
+      std::vector<std::string> known = b.keys.keys();
       std::string why = "'" + key + "' is not a key of the text bank " + b.path + ".json";
       std::string hint = didYouMean(key, known);
       if (hint.empty() && key.find(' ') != std::string::npos)
