@@ -66,18 +66,8 @@ def write_scene():
 "{KEY}") and run it again. The roll takes {total:.0f} s, then the title; Return,
 Escape, pad A or B, or a click leave at once.""")
     s.raw("settings: {}\nobjects:")
-    s("""- name: GameManager
-  id: gameManager
-  components:
-    - type: KeltoGameManager
-      defaultSave: Data/DefaultSave
-      progressionSystem: Data/Progression
-- name: Transition
-  id: transition
-  components:
-    - type: KeltoSceneTransition
-      async: false
-- name: Controls
+    k.managers(s)
+    s("""- name: Controls
   components:
     - type: KeltoGamePadInputs
       keyboardInputs: {name: Keyboard, confirmButton: Return, cancelButton: Escape}
@@ -101,6 +91,7 @@ Escape, pad A or B, or a click leave at once.""")
       clip: Audio/Music/credits
       loop: true
       volume: 0.6
+      bus: 1
       playOnActivate: true
 # Leaving: once, by the roll's end or the player's keys or a click.
 - name: Leave

@@ -9,19 +9,10 @@ numbers than by hand; the e2e scripts are written from the same numbers.
 
     python3 tools/levelgen/level01.py      (from the repository root)
 """
-import os
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
-
-# Layers by their names in assets/Settings/layers.yaml.
-PLAYER_LAYER = "Player"
-PICKUP_LAYER = "Triggers"
-WALL_LAYER = "Walls"
-ENEMY_LAYER = "Enemies"
+import levelkit as k
+from levelkit import ENEMY_LAYER, FPS, PICKUP_LAYER, PLAYER_LAYER, WALL_LAYER, f, frange, vec
 
 WALK, RUN = 4.0, 7.0
-FPS = 60
 
 SPAWN = (-28.0, -16.0)
 CHECKPOINT1 = (-7.0, 0.0)
@@ -38,20 +29,6 @@ FILE2 = (27.5, -17.0)
 FILE1_DASH = 1070
 FILE2_FOLLOW = 1640
 EXIT = (29.0, 1.5)  # the warehouse's east door, open once both files are found
-
-
-def f(v):
-    s = ("%.3f" % v).rstrip("0").rstrip(".")
-    return "0" if s in ("-0", "") else s
-
-
-def vec(*v):
-    return "[" + ", ".join(f(x) for x in v) + "]"
-
-
-def frange(a, b, step):
-    n = int(round(abs(b - a) / step))
-    return [a + (b - a) * i / n for i in range(n + 1)] if n else [a]
 
 
 def trail_points():
@@ -83,15 +60,6 @@ def warehouse_points():
     return pts
 
 
-class Out:
-    def __init__(self):
-        self.lines = []
-
-    def __call__(self, text, indent=0):
-        for line in text.strip("\n").split("\n"):
-            self.lines.append(" " * indent + line)
-
-
 # World units covered by one repeat of each texture: bricks of 0.4 by 0.2,
 # floor tiles of one unit, a shelving bay as tall as the shelves.
 BRICK_TILE = 1.6
@@ -100,38 +68,11 @@ SHELF_TILE = 2.2
 
 
 def floor(o, name, cx, cz, w, d, texture, color):
-    o(f"""- name: {name}
-  transform: {{position: {vec(cx, 0, cz)}}}
-  components:
-    - type: PlaneRenderer
-      size: {vec(w, d)}
-      texture: Sprites/Textures/{texture}
-      color: {color}
-      tileSize: {f(FLOOR_TILE)}
-    - type: BoxCollider
-      center: [0, -0.12, 0]
-      size: {vec(w, 0.2, d)}
-    - type: NavMeshSource
-      center: [0, -0.1, 0]
-      size: {vec(w, 0.2, d)}""", 6)
+    k.floor(o, name, cx, cz, w, d, texture, color, FLOOR_TILE)
 
 
 def wall(o, name, x0, z0, x1, z1, h=2.6, color='"#c9c4cf"', texture="wall", tile=BRICK_TILE):
-    cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, abs(x1 - x0), abs(z1 - z0)
-    o(f"""- name: {name}
-  layer: {WALL_LAYER}
-  transform: {{position: {vec(cx, h / 2, cz)}}}
-  components:
-    - type: BoxRenderer
-      size: {vec(w, h, d)}
-      texture: Sprites/Textures/{texture}
-      tileSize: {f(tile)}
-      color: {color}
-    - type: BoxCollider
-      size: {vec(w, h, d)}
-    - type: NavMeshSource
-      obstacle: true
-      size: {vec(w, h, d)}""", 6)
+    k.wall(o, name, x0, z0, x1, z1, h, color, texture, tile)
 
 
 def crate(o, name, x, z, s=1.2):
@@ -218,6 +159,7 @@ def pillar(o, name, x, z):
 def environment(o):
     o("""- name: Environment
   children:""", 2)
+    o.indent = 6
     # West hall x -30..-10, courtyard -10..10, warehouse 10..30; z -20..20.
     floor(o, "Hall Stone 01", -20, 0, 20, 40, "floor", '"#9aa3b5"')
     floor(o, "Courtyard Lawn 02", 0, 0, 20, 40, "floor", '"#5f9b58"')
@@ -262,18 +204,7 @@ def environment(o):
       sprite: Sprites/Backdrop/city
       color: "#7d8fb8"
       sortingOrder: -1000""", 6)
-
-
-def shard(o, i, x, z):
-    o(f"""- prefab: Prefabs/Shard
-  name: Shard {i:03d}
-  transform: {{position: {vec(x, 0.45, z)}}}
-  overrides:
-    KeltoTriggerEvent:
-      enterEvent:
-        - {{target: "Shards/Shard {i:03d}", op: SceneObject.setActive, arg: false}}
-        - {{target: "#levelManager", op: KeltoLevelManager.getShard}}
-        - {{target: "#pickupSound", op: AudioSource.play}}""", 6)
+    o.indent = 2
 
 
 def pickup(o, name, x, z, sprite, message, extra=""):
@@ -296,143 +227,7 @@ def pickup(o, name, x, z, sprite, message, extra=""):
 
 
 def pursuer(o, n, home, points, speeds=(2.2, 5.0), view=6.0):
-    name = f"Pursuer {n}"
-    o(f"""- name: {name} Home
-  transform: {{position: {vec(home[0], 0, home[1])}}}
-  children:
-    - name: {name}
-      layer: {ENEMY_LAYER}
-      transform: {{rotation: [90, 0, 0]}}
-      components:
-        - type: KeltoEntity
-          pathFinder: "#pursuer{n}"
-        - type: NavMeshAgent
-          speed: {f(speeds[1])}
-        - type: KeltoPursuerBehavior
-          user: "#pursuer{n}"
-          hitTrigger: "#pursuer{n}/Hit"
-          revealIndicator: "#pursuer{n}/Reveal"
-          sprite: "#pursuer{n}/Body"
-          animWalk: "#pursuer{n}/Walk"
-          animRun: "#pursuer{n}/Run"
-          animStunned: "#pursuer{n}/Stunned"
-          patrolPathContainer: "#patrol{n}"
-          movementSpeeds: {vec(*speeds)}
-          viewDistance: {f(view)}
-          fieldOfView: 50
-          sightMask: [{WALL_LAYER}]
-          onSpotted:
-            - {{target: "#pursuer{n}/Alarm", op: AudioSource.play}}
-        # What the guard pays attention to, shown to the player.
-        - type: FanRenderer
-        - type: KeltoGuardAttention
-          pursuer: "#pursuer{n}"
-          cone: "#pursuer{n}"
-          spottedMark: "#pursuer{n}/Spotted"
-          lostMark: "#pursuer{n}/Lost"
-      id: pursuer{n}
-      children:
-        - name: Body
-          components:
-            - type: SpriteRenderer
-              sprite: Sprites/Pursuer/walk_0
-        - name: Walk
-          components:
-            - type: KeltoSpriteSequence
-              sprites: [Sprites/Pursuer/walk_0, Sprites/Pursuer/walk_1, Sprites/Pursuer/walk_2, Sprites/Pursuer/walk_3]
-            - type: ClipAnimation
-              clips: [Anim/sprite_cycle]
-            - type: KeltoSpriteAnimator
-              renderer: "#pursuer{n}/Body"
-              targetSequence: "#pursuer{n}/Walk"
-              animation: "#pursuer{n}/Walk"
-              animTime: 0.8
-        - name: Run
-          active: false
-          components:
-            - type: KeltoSpriteSequence
-              sprites: [Sprites/Pursuer/run_0, Sprites/Pursuer/run_1, Sprites/Pursuer/run_2, Sprites/Pursuer/run_3]
-            - type: ClipAnimation
-              clips: [Anim/sprite_cycle]
-            - type: KeltoSpriteAnimator
-              renderer: "#pursuer{n}/Body"
-              targetSequence: "#pursuer{n}/Run"
-              animation: "#pursuer{n}/Run"
-              animTime: 0.45
-        - name: Stunned
-          active: false
-          components:
-            - type: KeltoSpriteSequence
-              sprites: [Sprites/Pursuer/stunned_0, Sprites/Pursuer/stunned_1]
-            - type: ClipAnimation
-              clips: [Anim/sprite_cycle]
-            - type: KeltoSpriteAnimator
-              renderer: "#pursuer{n}/Body"
-              targetSequence: "#pursuer{n}/Stunned"
-              animation: "#pursuer{n}/Stunned"
-              animTime: 0.6
-        - name: Reveal
-          active: false
-          transform: {{position: [0, 0, -2.2]}}
-          components:
-            - type: SpriteRenderer
-              sprite: Sprites/UI/compass_needle
-              color: "#ff4040"
-        - name: Spotted
-          active: false
-          transform: {{position: [0, 0, -1.65]}}
-          components:
-            - type: SpriteRenderer
-              sprite: Sprites/UI/mark_spotted
-              sortingOrder: 50
-        - name: Lost
-          active: false
-          transform: {{position: [0, 0, -1.65]}}
-          components:
-            - type: SpriteRenderer
-              sprite: Sprites/UI/mark_lost
-              sortingOrder: 50
-        - name: Alarm
-          components:
-            - type: AudioSource
-              clip: Audio/ui_error
-        - name: Hit
-          layer: {ENEMY_LAYER}
-          components:
-            - type: SphereCollider
-              isTrigger: true
-              radius: 0.55
-            - type: KeltoTriggerEvent
-              layerMask: [{PLAYER_LAYER}]
-              enterEvent:
-                - {{target: "#levelManager", op: KeltoLevelManager.die}}
-                - {{target: "#hud", op: KeltoGameGUI.showDeathScreen}}
-- name: {name} Patrol
-  id: patrol{n}
-  children:""", 2)
-    for i, (x, z) in enumerate(points):
-        o(f"""- name: Point {i}
-  transform: {{position: {vec(x, 0, z)}}}""", 6)
-
-
-def checkpoint(o, n, x, z):
-    o(f"""- name: Checkpoint {n}
-  id: checkpoint{n}
-  layer: {PICKUP_LAYER}
-  transform: {{position: {vec(x, 1, z)}}}
-  components:
-    - type: BoxCollider
-      isTrigger: true
-      size: [1.5, 2, 4]
-    - type: KeltoTriggerEvent
-      layerMask: [{PLAYER_LAYER}]
-      enterEvent:
-        - {{target: "#levelManager", op: KeltoLevelManager.setYourSpawn, arg: "#checkpoint{n}/Spawn"}}
-        - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-checkpoint}}
-        - {{target: "#checkpoint{n}", op: SceneObject.setActive, arg: false}}
-  children:
-    - name: Spawn
-      transform: {{position: [0, -1, 0]}}""", 2)
+    k.pursuer(o, n, home, points, speeds, view, patrol_id=f"patrol{n}")
 
 
 def level_end(o):
@@ -497,57 +292,16 @@ def level_end(o):
 
 
 def write_scene():
-    o = Out()
-    o("""# Level01, "Night shift": generated by tools/levelgen/level01.py; edit the
-# generator, not this file. Three rooms in a row: the records hall (a long
-# shard trail, no guards), the courtyard (two patrols), the warehouse (a guard
-# behind a blind corner, a patrol, the two secret files).
-settings:
-  navigation:
-    agentRadius: 0.4
-    agentHeight: 1.8
-    agentClimb: 0.3
-objects:""")
-    o("""- name: GameManager
-  id: gameManager
-  components:
-    - type: KeltoGameManager
-      defaultSave: Data/DefaultSave
-      progressionSystem: Data/Progression
-- name: Transition
-  id: transition
-  components:
-    - type: KeltoSceneTransition
-      async: false
-- name: Adverts
-  components:
-    - type: AddADManager
-- name: LevelManager
-  id: levelManager
-  components:
-    - type: KeltoLevelManager
-      levelIndex: 0
-      fullEnv: Environment
-      bonusShards: ["#BonusShard1", "#BonusShard2", "#BonusShard3"]
-      secretFiles: ["#SecretFile1", "#SecretFile2"]
-      rankingSheet: Data/Ranking01
-      yourSpawnPoint: Spawn
-      m_shardQuotas:
-        - requirement: 50
-          onQuotaReach:
-            - {target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-quota-50}
-        - requirement: 150
-          onQuotaReach:
-            - {target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-quota-150}
-        - requirement: 280
-          onQuotaReach:
-            - {target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-quota-280}
-    - type: Add30AD
-    - type: KeltoDelayedEvent
-      callOnAwake: true
-      awakeDelay: 0.5
-      onEvent:
-        - {target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-welcome}
+    o = k.Scene("Level01", """Level01, "Night shift": generated by tools/levelgen/level01.py; edit the
+generator, not this file. Three rooms in a row: the records hall (a long
+shard trail, no guards), the courtyard (two patrols), the warehouse (a guard
+behind a blind corner, a patrol, the two secret files).""")
+    k.header(o, k.LevelSetup(
+        level_index=0, ranking_sheet="Data/Ranking01", spawn=SPAWN,
+        bonus_ids=["BonusShard1", "BonusShard2", "BonusShard3"], secret_ids=["SecretFile1", "SecretFile2"],
+        calm_music="Audio/Music/calm", chase_music="Audio/Music/chase", welcome="msg-welcome",
+        quotas=[(50, "msg-quota-50", False), (150, "msg-quota-150", True), (280, "msg-quota-280", True)],
+        extras="""
 # The first time a player meets the compass, once the welcome has gone, a
 # message says what it points to; the save document remembers it was said.
 - name: CompassHint
@@ -564,141 +318,17 @@ objects:""")
       callOnAwake: true
       awakeDelay: 4
       onEvent:
-        - {target: "#compassHint", op: KeltoSaveDataCheck.check}
-- name: Controls
-  components:
-    - type: KeltoGamePadInputs
-      swapGamepads: JoystickButton14
-      keyboardInputs: {name: Keyboard, moveLeft: A, moveRight: D, moveUp: W, moveDown: S, pauseButton: Escape,
-        confirmButton: Return, cancelButton: Backspace, runButton: LeftShift, actionButton: E, tabletButton: T}
-      gamepads:
-        - {name: Pad, moveLeft: JoystickButton12, moveRight: JoystickButton13, moveUp: JoystickButton10,
-           moveDown: JoystickButton11, pauseButton: JoystickButton7, confirmButton: JoystickButton0,
-           cancelButton: JoystickButton1, runButton: JoystickButton2, actionButton: JoystickButton3,
-           tabletButton: JoystickButton6}
-- name: Light
-  transform: {rotation: [55, -35, 0]}
-  components:
-    - type: DirectionalLight
-      color: [1, 0.95, 0.88, 1]
-      intensity: 0.75
-      ambient: [0.42, 0.44, 0.52, 1]
-- name: Rig
-  transform: {position: %s}
-  components:
-    - type: KeltoCameraLocker
-      maxSpeed: 9
-      rigMove: Rig
-      target: "#player"
-      defaultTarget: "#player"
-  children:
-    - name: Camera
-      transform: {position: [0, 10, -8.5], rotation: [50, 0, 0]}
-      components:
-        - type: Camera
-          fieldOfView: 50
-          clearColor: [0.05, 0.06, 0.11, 1]
-- name: Music
-  components:
-    - type: AudioSource
-      loop: true
-      volume: 0.6
-      bus: 1
-    - type: KeltoStageMusic
-      source: Music
-      safeMusic: Audio/Music/calm
-      chaseMusic: Audio/Music/chase
-- name: PickupSound
-  id: pickupSound
-  components:
-    - type: AudioSource
-      clip: Audio/shard_pickup
-      volume: 0.7
-- name: BonusSound
-  id: bonusSound
-  components:
-    - type: AudioSource
-      clip: Audio/extra_life
-- name: Spawn
-  transform: {position: %s}""" % (vec(SPAWN[0], 0, SPAWN[1]), vec(SPAWN[0], 0, SPAWN[1])), 2)
+        - {target: "#compassHint", op: KeltoSaveDataCheck.check}"""))
     environment(o)
-    # The player: its node turned so that up lies along world z (the
-    # entity's wall rays follow the node's axes).
-    o(f"""- name: Player
-  id: player
-  layer: {PLAYER_LAYER}
-  transform: {{position: {vec(SPAWN[0], 0, SPAWN[1])}, rotation: [90, 0, 0]}}
-  components:
-    - type: KeltoEntity
-    - type: KeltoEntityPlayer
-      entityTarget: "#player"
-      walkSpeed: {f(WALK)}
-      runSpeed: {f(RUN)}
-      horizAxis: Horizontal
-      vertAxis: Vertical
-      animIdle: "#player/Idle"
-      animWalk: "#player/Walk"
-      animRun: "#player/Run"
-      source: "#player"
-      runEnable: Audio/run_on
-      runDisable: Audio/run_off
-      compass: "#player/Compass"
-    - type: SphereCollider
-      radius: 0.3
-    - type: AudioSource
-  children:
-    - name: Body
-      components:
-        - type: SpriteRenderer
-          sprite: Sprites/Player/idle_0
-    - name: Compass
-      transform: {{position: [0, 0, -0.03]}}
-      components:
-        - type: SpriteRenderer
-          sprite: Sprites/UI/compass_arrow
-          billboard: false
-          color: [1, 1, 1, 0.9]
-          sortingOrder: -500
-    - name: Steps
-      components:
-        - type: AudioSource
-          volume: 0.5""", 2)
-    for name, sprites, clip, t in [("Idle", ["idle_0", "idle_1"], "player_idle", 1.2),
-                                   ("Walk", ["walk_0", "walk_1", "walk_2", "walk_3"], "player_walk", 0.6),
-                                   ("Run", ["run_0", "run_1", "run_2", "run_3"], "player_run", 0.4)]:
-        others = [n for n in ("Idle", "Walk", "Run") if n != name]
-        o(f"""- name: {name}
-  active: {"true" if name == "Idle" else "false"}
-  components:
-    - type: KeltoSpriteSequence
-      sprites: [{", ".join("Sprites/Player/" + s for s in sprites)}]
-    - type: ClipAnimation
-      clips: [Anim/{clip}]
-    - type: KeltoSpriteAnimator
-      renderer: "#player/Body"
-      targetSequence: "#player/{name}"
-      animation: "#player/{name}"
-      animTime: {f(t)}
-    - type: KeltoDelayedEvent
-      onEvent:
-        - {{target: "#player/{others[0]}", op: SceneObject.setActive, arg: false}}
-        - {{target: "#player/{others[1]}", op: SceneObject.setActive, arg: false}}""", 6)
-        if name != "Idle":
-            # The clip's events call checkSurface at each footfall.
-            o("""    - type: KeltoFSSystem
-      source: "#player/Steps"
-      layerMask: [Default]
-      m_surfaceTypes:
-        - {name: default, soundEffects: [Audio/Footsteps/stone_1, Audio/Footsteps/stone_2]}
-        - {name: stone, soundEffects: [Audio/Footsteps/stone_1, Audio/Footsteps/stone_2]}
-        - {name: grass, soundEffects: [Audio/Footsteps/grass_1, Audio/Footsteps/grass_2]}
-        - {name: metal, soundEffects: [Audio/Footsteps/metal_1, Audio/Footsteps/metal_2]}""", 6)
+    k.player(o, SPAWN, WALK, RUN, k.SURFACES[:4])
     # Shards.
     o("""- name: Shards
   children:""", 2)
     pts = trail_points() + courtyard_points() + warehouse_points()
+    o.indent = 6
     for i, (x, z) in enumerate(pts):
-        shard(o, i + 1, x, z)
+        k.shard(o, "Shards", i + 1, x, z)
+    o.indent = 2
     # Bonus shards and secret files.
     for i, (x, z) in enumerate([(0.0, 16.0), (28.0, 17.5), (16.0, -17.5)]):
         pickup(o, f"Bonus Shard{i + 1}", x, z, "bonus_shard", "displayLoadMessage, arg: msg-bonus")
@@ -732,81 +362,25 @@ objects:""")
       missionName: mission-files
       counting: "#secretFiles\"""", 2)
     level_end(o)
-    checkpoint(o, 1, *CHECKPOINT1)
-    checkpoint(o, 2, *CHECKPOINT2)
+    k.checkpoint(o, 1, *CHECKPOINT1)
+    k.checkpoint(o, 2, *CHECKPOINT2)
     pursuer(o, 1, (-6.0, 7.0), [(-6.0, 6.0), (6.0, 6.0), (6.0, 13.0), (-6.0, 13.0)])
     pursuer(o, 2, (6.0, -9.0), [(6.0, -8.0), (-6.0, -8.0), (-6.0, -14.0), (6.0, -14.0)])
     # The guard of the shelving's corner: it walks its beat out of the corner
     # and back, and the first secret file can be taken while its back is turned.
     pursuer(o, 3, (19.0, 8.0), [(19.0, 8.0), (19.0, 17.0)], (1.5, 5.2), 6.5)
     pursuer(o, 4, (26.0, -10.0), [(26.0, -3.0), (26.0, -15.0), (17.0, -15.0)])
-    o(open(os.path.join(os.path.dirname(__file__), "level01_hud.yaml")).read().rstrip(), 2)
-    path = os.path.join(ASSETS, "Scenes", "Level01.yaml")
-    with open(path, "w") as fh:
-        fh.write("\n".join(l for l in o.lines if l.strip() != "") + "\n")
+    k.hud(o)
+    o.write()
     return len(pts)
 
 
 # ------------------------------------------------------------ input scripts
 
 
-class Route:
-    """Key presses that walk the player along straight legs at a known speed."""
-
-    def __init__(self, start, speed):
-        self.pos = list(start)
-        self.speed = speed
-        self.frame = 0
-        self.events = []
-
-    def note(self, text):
-        self.events.append(f"# {text}")
-
-    def wait(self, seconds):
-        self.frame += int(round(seconds * FPS))
-
-    def tap(self, key):
-        self.events.append(f"{self.frame} tap {key}")
-        self.frame += 2
-
-    def click(self, x, y):
-        """A click of the pointer at window pixel (x, y)."""
-        self.events.append(f"{self.frame} pointer {x} {y} down")
-        self.events.append(f"{self.frame + 1} pointer {x} {y} up")
-        self.frame += 2
-
-    def leg(self, to):
-        dx, dz = to[0] - self.pos[0], to[1] - self.pos[1]
-        # Whole frames leave a leg a hair short or long: that much is no turn.
-        dx, dz = (0.0 if abs(dx) < 0.05 else dx), (0.0 if abs(dz) < 0.05 else dz)
-        assert dx == 0 or dz == 0, "legs are straight along x or z"
-        d = abs(dx) + abs(dz)
-        if d == 0:
-            return
-        key = "D" if dx > 0 else "A" if dx < 0 else "W" if dz > 0 else "S"
-        frames = int(round(d / (self.speed / FPS)))
-        self.events.append(f"{self.frame} down {key}")
-        self.frame += frames
-        self.events.append(f"{self.frame} up {key}")
-        self.frame += 1
-        self.pos = [self.pos[0] + dx * frames * self.speed / FPS / d, self.pos[1] + dz * frames * self.speed / FPS / d]
-
-    def wait_until(self, frame):
-        assert frame >= self.frame, f"the route is already at frame {self.frame}, past {frame}"
-        self.frame = frame
-
-    def write(self, name, header):
-        path = os.path.join(ASSETS, "Input", name)
-        with open(path, "w") as fh:
-            fh.write(header.strip() + "\n")
-            fh.write("\n".join(self.events) + f"\n{self.frame} quit\n")
-        return self.frame
-
-
 def write_scripts():
-    os.makedirs(os.path.join(ASSETS, "Input"), exist_ok=True)
     # (b) The whole records-hall trail at a run: over 200 shards in one streak.
-    r = Route(SPAWN, RUN)
+    r = k.Route(SPAWN, RUN)
     r.wait(0.5)
     r.tap("LeftShift")
     r.leg((TRAIL_X[0], SPAWN[1]))
@@ -820,7 +394,7 @@ def write_scripts():
 
     # (a) A row of shards, into the courtyard, caught; twice more from the
     # checkpoint; then game over.
-    r = Route(SPAWN, WALK)
+    r = k.Route(SPAWN, WALK)
     r.wait(0.5)
     r.note("the first row of the trail")
     r.leg((TRAIL_X[1], SPAWN[1]))
@@ -844,7 +418,7 @@ def write_scripts():
 
     # (c) A careful player: both secret files, seen by no guard. The guards
     # walk their beats the same way every run, so the waits are frame numbers.
-    r = Route(SPAWN, WALK)
+    r = k.Route(SPAWN, WALK)
     r.wait(0.5)
     r.note("along the first row, up the hall, through the courtyard's middle path")
     r.leg((TRAIL_X[1], SPAWN[1]))
@@ -880,7 +454,7 @@ def write_scripts():
     # patrol walks a loop of 720 frames (its north-east leg starts at frame
     # 2060 + 720k), so the warehouse legs wait for it.
     loop, ne_leg = 720, 2060
-    r = Route(SPAWN, RUN)
+    r = k.Route(SPAWN, RUN)
     r.wait(0.5)
     r.tap("LeftShift")
     r.leg((TRAIL_X[0], SPAWN[1]))
@@ -936,7 +510,7 @@ def write_scripts():
 # Written by tools/levelgen/level01.py.""")
 
     # The screenshot runs: a streak message on screen, and the death screen.
-    r = Route(SPAWN, RUN)
+    r = k.Route(SPAWN, RUN)
     r.wait(0.3)
     r.tap("LeftShift")
     r.leg((TRAIL_X[1] - 2.5, SPAWN[1]))

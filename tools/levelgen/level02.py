@@ -255,19 +255,7 @@ def brask(s):
           onEvent:
             - {{target: "#brask/Talk", op: SceneObject.setActive, arg: true}}
             - {{target: "#hud", op: KeltoGameGUI.displayLoadPriorityMessage, arg: msg-brask-talk}}
-    - name: Reach
-      layer: {k.PICKUP_LAYER}
-      components:
-        - type: SphereCollider
-          isTrigger: true
-          radius: 2.8
-        - type: KeltoTriggerEvent
-          layerMask: [{k.PLAYER_LAYER}]
-          enterEvent:
-            - {{target: "#player", op: KeltoEntityPlayer.setInteraction, arg: "#brask/Chat"}}
-            - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-brask-hint}}
-          exitEvent:
-            - {{target: "#player", op: KeltoEntityPlayer.resetInteraction}}
+    {k.indented(k.interaction_reach(2.8, "#brask/Chat", "msg-brask-hint"), 4)}
     - name: Emotes
       transform: {{position: [0.35, 2.2, 0]}}
       children:""")

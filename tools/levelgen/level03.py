@@ -175,19 +175,7 @@ def bell(s, n, x, z):
             - {{target: "#{b}/Ready", op: SceneObject.setActive, arg: true}}
             - {{target: "#{b}/Rung", op: SceneObject.setActive, arg: false}}
             - {{target: "#{b}/Recharge", op: SceneObject.setActive, arg: false}}
-    - name: Reach
-      layer: {k.PICKUP_LAYER}
-      components:
-        - type: SphereCollider
-          isTrigger: true
-          radius: 1.8
-        - type: KeltoTriggerEvent
-          layerMask: [{k.PLAYER_LAYER}]
-          enterEvent:
-            - {{target: "#player", op: KeltoEntityPlayer.setInteraction, arg: "#{b}/Ring"}}
-            - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: msg-bell-hint}}
-          exitEvent:
-            - {{target: "#player", op: KeltoEntityPlayer.resetInteraction}}""")
+    {k.indented(k.interaction_reach(1.8, f"#{b}/Ring", "msg-bell-hint"), 4)}""")
 
 
 def stalker(s):

@@ -56,6 +56,12 @@ def ident(name):
     return name.replace(" ", "")
 
 
+def indented(text, n):
+    """`text` with every line but the first moved right by n spaces (for a block
+    put into another at a deeper level)."""
+    return text.replace("\n", "\n" + " " * n)
+
+
 class Scene:
     """The lines of a scene file; groups indent what is written inside them."""
 
@@ -64,16 +70,16 @@ class Scene:
         self.lines = []
         self.indent = 2
         self.shard_count = 0
-        for line in comment.strip("\n").split("\n"):
+        for line in comment.strip("\n").split("\n") if comment else []:
             self.lines.append("# " + line if line else "#")
 
     def raw(self, text, indent=0):
         for line in text.strip("\n").split("\n"):
             self.lines.append(" " * indent + line)
 
-    def __call__(self, text):
-        """An object (or several) at the current depth."""
-        self.raw(text, self.indent)
+    def __call__(self, text, indent=None):
+        """An object (or several) at the current depth, or at `indent`."""
+        self.raw(text, self.indent if indent is None else indent)
 
     @contextmanager
     def group(self, name, extra=""):
@@ -115,6 +121,23 @@ class LevelSetup:
     camera_offset: tuple = (0, 10, -8.5)
     camera_pitch: float = 50
     nav_radius: float = 0.4
+    extras: str = ""  # more objects, written after the level manager
+
+
+def managers(s):
+    """The game manager (so the scene plays alone; reached from the title, the
+    title's persistent one is used) and the scene transition."""
+    s("""- name: GameManager
+  id: gameManager
+  components:
+    - type: KeltoGameManager
+      defaultSave: Data/DefaultSave
+      progressionSystem: Data/Progression
+- name: Transition
+  id: transition
+  components:
+    - type: KeltoSceneTransition
+      async: false""")
 
 
 def header(s, c):
@@ -133,18 +156,8 @@ objects:""")
             - {{target: "#hud", op: KeltoGameGUI.{"displayLoadPriorityMessage" if prio else "displayLoadMessage"}, arg: {key}}}"""
             for req, key, prio in c.quotas)
     sx, sz = c.spawn
-    s(f"""- name: GameManager
-  id: gameManager
-  components:
-    - type: KeltoGameManager
-      defaultSave: Data/DefaultSave
-      progressionSystem: Data/Progression
-- name: Transition
-  id: transition
-  components:
-    - type: KeltoSceneTransition
-      async: false
-- name: Adverts
+    managers(s)
+    s(f"""- name: Adverts
   components:
     - type: AddADManager
 - name: LevelManager
@@ -155,15 +168,15 @@ objects:""")
       fullEnv: Environment
       bonusShards: [{", ".join('"#' + b + '"' for b in c.bonus_ids)}]
       secretFiles: [{", ".join('"#' + b + '"' for b in c.secret_ids)}]
-      yourSpawnPoint: Spawn
       rankingSheet: {c.ranking_sheet}
+      yourSpawnPoint: Spawn
 {quotas}
     - type: Add30AD
     - type: KeltoDelayedEvent
       callOnAwake: true
       awakeDelay: 0.5
       onEvent:
-        - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: {c.welcome}}}
+        - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: {c.welcome}}}{c.extras}
 - name: Controls
   components:
     - type: KeltoGamePadInputs
@@ -202,6 +215,7 @@ objects:""")
     - type: AudioSource
       loop: true
       volume: 0.6
+      bus: 1
     - type: KeltoStageMusic
       source: Music
       safeMusic: {c.calm_music}
@@ -225,7 +239,7 @@ objects:""")
 SURFACES = [("default", "stone"), ("stone", "stone"), ("grass", "grass"), ("metal", "metal"), ("wood", "wood")]
 
 
-def player(s, spawn, walk=4.0, run=7.0):
+def player(s, spawn, walk=4.0, run=7.0, surfaces=SURFACES):
     """The player: its node turned so that up lies along world z (the entity's
     wall rays follow the node's axes), with idle, walk and run cycles that
     sound the footsteps of the floor below."""
@@ -270,7 +284,7 @@ def player(s, spawn, walk=4.0, run=7.0):
         - type: AudioSource
           volume: 0.5""")
     surfaces = "\n".join(
-        f"        - {{name: {n}, soundEffects: [Audio/Footsteps/{snd}_1, Audio/Footsteps/{snd}_2]}}" for n, snd in SURFACES)
+        f"        - {{name: {n}, soundEffects: [Audio/Footsteps/{snd}_1, Audio/Footsteps/{snd}_2]}}" for n, snd in surfaces)
     s.indent += 4
     for name, sprites, clip, t in [("Idle", ["idle_0", "idle_1"], "player_idle", 1.2),
                                    ("Walk", ["walk_0", "walk_1", "walk_2", "walk_3"], "player_walk", 0.6),
@@ -356,8 +370,8 @@ def wall(s, name, x0, z0, x1, z1, h=2.6, color='"#8a93a8"', texture="wall", tile
     - type: BoxRenderer
       size: {vec(w, h, d)}
       texture: Sprites/Textures/{texture}
-      color: {color}
       tileSize: {f(tile)}
+      color: {color}
     - type: BoxCollider
       size: {vec(w, h, d)}
     - type: NavMeshSource
@@ -446,6 +460,24 @@ def shards(s, points, parent="Shards"):
     with s.group(parent):
         for i, (x, z) in enumerate(points):
             shard(s, parent, i + 1, x, z)
+
+
+def interaction_reach(radius, interaction, hint):
+    """A child "Reach": within `radius` the player's action key triggers
+    `interaction` (a KeltoDelayedEvent, by path) and `hint` is shown."""
+    return f"""- name: Reach
+  layer: {PICKUP_LAYER}
+  components:
+    - type: SphereCollider
+      isTrigger: true
+      radius: {f(radius)}
+    - type: KeltoTriggerEvent
+      layerMask: [{PLAYER_LAYER}]
+      enterEvent:
+        - {{target: "#player", op: KeltoEntityPlayer.setInteraction, arg: "{interaction}"}}
+        - {{target: "#hud", op: KeltoGameGUI.displayLoadMessage, arg: {hint}}}
+      exitEvent:
+        - {{target: "#player", op: KeltoEntityPlayer.resetInteraction}}"""
 
 
 def pickup(s, name, x, z, radius, message, extra_components="", children="", also=()):
@@ -634,9 +666,12 @@ class Look:
 
 def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look(), boss=False,
             on_spotted=(), hit_radius=0.55, extra_components="", extra_hit_children="", prefix="pursuer",
-            label="Pursuer", patrol_parent=None, home_id=None, home_active=True, alarm="Audio/ui_error"):
+            label="Pursuer", patrol_parent=None, home_id=None, home_active=True, alarm="Audio/ui_error",
+            patrol_id=None):
     """A pursuer under its "Home" node (where reset puts it back), with its patrol
-    points under a node of their own (`patrol_parent` for points that live elsewhere).
+    points under a node of their own (`patrol_parent` for points that live elsewhere),
+    and its attention shown to the player: a view cone on the ground, a "!" when it
+    spots and a "?" when it loses the player.
     A Home that starts inactive (`home_active`) keeps the pursuer out of play until
     something switches it on by its `home_id`."""
     name = f"{label} {n}"
@@ -645,13 +680,16 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
                                                        + list(on_spotted)))
     seq = lambda kind, count: ", ".join(f"Sprites/{look.folder}/{kind}_{i}" for i in range(count))
     stun_frames = seq(look.stunned, 2) if look.stunned != "walk" else seq("walk", 4)
-    patrol = patrol_parent or f"#patrol{pid}"
+    patrol_id = patrol_id or f"patrol{pid}"
+    patrol = patrol_parent or f"#{patrol_id}"
     home_keys = (f"\n  id: {home_id}" if home_id else "") + ("" if home_active else "\n  active: false")
+    boss_key = "\n          bossEnemy: true" if boss else ""
+    body_place = f"\n          transform: {{scale: {f(look.scale)}}}" if look.scale != 1.0 else ""
+    body_tint = f"\n              color: {look.tint}" if look.tint != Look.tint else ""
     s(f"""- name: {name} Home{home_keys}
   transform: {{position: {vec(home[0], 0, home[1])}}}
   children:
     - name: {name}
-      id: {pid}
       layer: {ENEMY_LAYER}
       transform: {{rotation: [90, 0, 0]}}
       components:
@@ -671,17 +709,22 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
           movementSpeeds: {vec(*speeds)}
           viewDistance: {f(view)}
           fieldOfView: {f(fov)}
-          sightMask: [{WALL_LAYER}]
-          bossEnemy: {"true" if boss else "false"}
+          sightMask: [{WALL_LAYER}]{boss_key}
           onSpotted:
-{spotted}{extra_components}
+{spotted}
+        # What the guard pays attention to, shown to the player.
+        - type: FanRenderer
+        - type: KeltoGuardAttention
+          pursuer: "#{pid}"
+          cone: "#{pid}"
+          spottedMark: "#{pid}/Spotted"
+          lostMark: "#{pid}/Lost"{extra_components}
+      id: {pid}
       children:
-        - name: Body
-          transform: {{scale: {f(look.scale)}}}
+        - name: Body{body_place}
           components:
             - type: SpriteRenderer
-              sprite: Sprites/{look.folder}/walk_0
-              color: {look.tint}
+              sprite: Sprites/{look.folder}/walk_0{body_tint}
         - name: Walk
           components:
             - type: KeltoSpriteSequence
@@ -724,6 +767,20 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
             - type: SpriteRenderer
               sprite: Sprites/UI/compass_needle
               color: "#ff4040"
+        - name: Spotted
+          active: false
+          transform: {{position: [0, 0, {f(-1.65 * look.scale)}]}}
+          components:
+            - type: SpriteRenderer
+              sprite: Sprites/UI/mark_spotted
+              sortingOrder: 50
+        - name: Lost
+          active: false
+          transform: {{position: [0, 0, {f(-1.65 * look.scale)}]}}
+          components:
+            - type: SpriteRenderer
+              sprite: Sprites/UI/mark_lost
+              sortingOrder: 50
         - name: Alarm
           components:
             - type: AudioSource
@@ -740,7 +797,7 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
                 - {{target: "#levelManager", op: KeltoLevelManager.die}}
                 - {{target: "#hud", op: KeltoGameGUI.showDeathScreen}}{extra_hit_children}""")
     if patrol_parent is None:
-        with s.group(f"{name} Patrol", f"  id: patrol{pid}\n"):
+        with s.group(f"{name} Patrol", f"  id: {patrol_id}\n"):
             for i, (x, z) in enumerate(points):
                 s(f"""- name: Point {i}
   transform: {{position: {vec(x, 0, z)}}}""")
@@ -763,6 +820,10 @@ class Route:
 
     def wait(self, seconds):
         self.frame += int(round(seconds * FPS))
+
+    def wait_until(self, frame):
+        assert frame >= self.frame, f"the route is already at frame {self.frame}, past {frame}"
+        self.frame = frame
 
     def until(self, seconds):
         """Wait until this many seconds into the run (level time, while nothing has paused it)."""
