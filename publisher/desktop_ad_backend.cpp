@@ -1,11 +1,16 @@
 #include "publisher/desktop_ad_backend.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "dialogue/kelto_text_loader.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/text_format.h"
 
 namespace kelto {
 
@@ -43,11 +48,23 @@ void DesktopAdBackend::showRewardedVideo(const std::string& actionName, std::fun
   lrect->anchorMax = {1, 1};
   lrect->sizeDelta = {0, 0};
   auto* text = label.add<UIText>();
-  text->text = "Advert: " + actionName + "\n(reward in a moment)";
   text->alignment = TextAlign::MiddleCenter;
   text->fontSize = 40;
   w->bringToLife(panel);
-  videos_.push_back({std::move(onRewarded), w->clock().unscaledTime() + kVideoSeconds, Handle<SceneObject>(&panel)});
+  double now = w->clock().unscaledTime();
+  videos_.push_back({std::move(onRewarded), now + kVideoSeconds, Handle<SceneObject>(&panel), Handle<UIText>(text)});
+  showCountdown(videos_.back(), now);
+}
+
+void DesktopAdBackend::showCountdown(Video& v, double now) {
+  UIText* text = v.label.get();
+  if (!text) return;
+  // The player's words, never the placement's name.
+  std::vector<std::string> bank = KeltoTextLoader::GetTextBank("ui-advert-placeholder");
+  std::string title = bank.size() > 0 ? bank[0] : "An advert would play here";
+  std::string wait = bank.size() > 1 ? bank[1] : "Your reward in {0}";
+  int seconds = std::max(1, static_cast<int>(std::ceil(v.endsAt - now)));
+  text->text = title + "\n" + formatPlaceholders(wait, {std::to_string(seconds)});
 }
 
 void DesktopAdBackend::tick() {
@@ -55,6 +72,7 @@ void DesktopAdBackend::tick() {
   double now = world_->clock().unscaledTime();
   for (size_t i = 0; i < videos_.size();) {
     if (now < videos_[i].endsAt) {
+      showCountdown(videos_[i], now);
       ++i;
       continue;
     }

@@ -1,5 +1,7 @@
 // Adverts on the desktop: each request is logged; a rewarded video shows a
-// placeholder panel for a few seconds of real time, then grants the reward.
+// placeholder panel for a few seconds of real time, counting down to the
+// reward in the player's words (text bank "ui-advert-placeholder"), then
+// grants the reward.
 #pragma once
 
 #include <functional>
@@ -12,6 +14,7 @@
 namespace kelto {
 
 class SceneObject;
+class UIText;
 class World;
 
 class DesktopAdBackend : public AdBackend {
@@ -27,7 +30,9 @@ class DesktopAdBackend : public AdBackend {
     std::function<void()> onRewarded;
     double endsAt = 0;
     Handle<SceneObject> panel;
+    Handle<UIText> label;
   };
+  void showCountdown(Video& v, double now);
   void tick();
   World* world_ = nullptr;
   int hook_ = 0;

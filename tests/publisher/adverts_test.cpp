@@ -2,6 +2,7 @@
 
 #include "engine/scene/prefab.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_text.h"
 #include "game/kelto_level_manager.h"
 #include "publisher/ad_service.h"
 #include "publisher/advert_scripts.h"
@@ -140,6 +141,7 @@ TEST_F(AdvertTest, AssetCacheLoadsEachPathOnceEvenWhenMissing) {
 
 TEST(DesktopAdverts, PlacementsAreLoggedAndARewardedVideoPaysAfterItsPanel) {
   GameFixture f;
+  f.writeAsset("Text/Kelto English.json", R"({"ui-advert-placeholder":["An advert plays here","Reward in {0}"]})");
   AdService::Instance().setBackend(std::make_unique<DesktopAdBackend>());
   AdService::Instance().ShowPlacement("OpenPaus", false);
   EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Advert placement 'OpenPaus'"));
@@ -149,8 +151,12 @@ TEST(DesktopAdverts, PlacementsAreLoggedAndARewardedVideoPaysAfterItsPanel) {
   SceneObject* panel = f.world().findActiveObject("AdvertPlaceholder");
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->persistent()) << "a scene change does not cut the video short";
+  // It speaks to the player, counting down, and never names the placement.
+  const UIText* label = panel->getInChildren<UIText>(true).front();
+  EXPECT_EQ(label->text, "An advert plays here\nReward in 3");
   f.startManager().doPause(true);  // real time: a paused game still sees the video end
   f.tw().run(DesktopAdBackend::kVideoSeconds - 0.1f);
+  EXPECT_EQ(label->text, "An advert plays here\nReward in 1");
   EXPECT_EQ(rewarded, 0);
   f.tw().run(0.2f);
   EXPECT_EQ(rewarded, 1);
