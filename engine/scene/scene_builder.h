@@ -111,6 +111,9 @@ class SceneBuilder {
   SceneBuilder(Resources* resources, World* world, SceneUsage* usage = nullptr);
   // Keeps the file and line of every value read (for `kelto check`).
   void recordSources(SceneSources* sources) { sources_ = sources; }
+  // Validating a prefab alone: ids it does not define belong to the scenes
+  // that instance it, so they are not errors here.
+  void idsFromOutside() { idsFromOutside_ = true; }
   ~SceneBuilder();
 
   // A scene document: `settings:` and `objects:`; its roots become roots().
@@ -156,7 +159,8 @@ class SceneBuilder {
   Scope& newScope(const std::string& file, std::shared_ptr<const std::string> text, Scope* outer);
 
   void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
-  void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
+  void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v, bool append = false);
+  void appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& list);
   void setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
   void addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted, std::string text,
                   const YAML::Node& at, size_t binding = 0);
@@ -172,6 +176,7 @@ class SceneBuilder {
   World* world_;
   SceneUsage* usage_;
   SceneSources* sources_ = nullptr;
+  bool idsFromOutside_ = false;
   std::shared_ptr<const LayerTable> layers_;
   SceneErrors errors_;
   YAML::Node settings_;

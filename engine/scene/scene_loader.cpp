@@ -67,6 +67,7 @@ SceneErrors validateScene(const SceneDocument& doc, World& world) {
 SceneErrors validatePrefab(const SceneDocument& doc, Resources& resources, SceneUsage* usage) {
   Prefab prefab(doc);
   SceneBuilder builder(&resources, nullptr, usage);
+  builder.idsFromOutside();
   builder.readPrefabRoot(prefab);
   builder.resolve();
   if (usage && usage->componentChecks) builder.checkComponents(true);

@@ -113,6 +113,13 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
     error(file, v, "values nest too deep in '" + pathText(ctx) + "'");
     return;
   }
+  // {append: [...]} adds to a list or hook (the prefab's, under an override)
+  // instead of replacing it.
+  bool listKind = ft.kind == FieldKind::Array || ft.kind == FieldKind::EventHook || ft.kind == FieldKind::IntEventHook;
+  if (listKind && v.IsMap() && v.size() == 1 && scalarOf(v.begin()->first) == "append") {
+    appendValues(ctx, addr, ft, v.begin()->second);
+    return;
+  }
   // A new value replaces whatever an earlier one (a prefab's, before an
   // override) left to resolve.
   dropPending(ctx.comp, ctx.path);
@@ -266,6 +273,27 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
   }
 }
 
+void SceneBuilder::appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& list) {
+  const std::string& file = *ctx.file;
+  if (sources_) sources_->values[ctx.comp->raw].push_back({pathText(ctx), {ctx.scope->fileName, yamlLine(list)}});
+  if (!list.IsSequence()) {
+    error(file, list, "append: wants a list of what '" + pathText(ctx) + "' holds, not " + shown(list));
+    return;
+  }
+  if (ft.kind != FieldKind::Array) {
+    setHook(ctx, addr, ft, list, true);
+    return;
+  }
+  if (!ft.element || !ft.resize || !ft.at || !ft.size) return;
+  size_t old = ft.size(addr), n = list.size();
+  ft.resize(addr, old + n);
+  for (size_t i = 0; i < n; ++i) {
+    Ctx sub{ctx.comp, ctx.path, ctx.scope, ctx.file, ctx.depth + 1};
+    sub.path.push_back(Step{nullptr, old + i});
+    setValue(sub, ft.at(addr, old + i), *ft.element, list[i]);
+  }
+}
+
 void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v) {
   const std::string& file = *ctx.file;
   if (ft.setResource) ft.setResource(addr, nullptr);
@@ -303,15 +331,15 @@ void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const 
   if (ft.setResource) ft.setResource(addr, res);
 }
 
-void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v) {
+void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v, bool append) {
   const std::string& file = *ctx.file;
   bool intHook = ft.kind == FieldKind::IntEventHook;
   std::vector<HookBinding>& bindings =
       intHook ? static_cast<IntEventHook*>(addr)->bindings() : static_cast<EventHook*>(addr)->bindings();
-  bindings.clear();
+  if (!append) bindings.clear();
   if (v.IsNull()) return;
   if (!v.IsSequence()) {
-    error(file, v, "'" + pathText(ctx) + "' wants a list of bindings {target: ..., op: Type.operation}");
+    error(file, v, "'" + pathText(ctx) + "' wants a list of bindings {target: ..., op: Type.operation} (or {append: [...]})");
     return;
   }
   for (const auto& b : v) {

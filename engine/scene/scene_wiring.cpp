@@ -34,6 +34,9 @@ bool SceneBuilder::resolveOne(Pending& p) {
         plan = nullptr;
       }
     if (!plan && !ext) {
+      // A prefab checked on its own may name ids of the scenes that instance
+      // it (the level manager); each scene's check resolves them.
+      if (idsFromOutside_) return true;
       error(p.file, p.line, "unresolved reference '" + text + "': no object has the id '" + id + "'");
       return false;
     }

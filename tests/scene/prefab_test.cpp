@@ -3,6 +3,8 @@
 #include "engine/scene/prefab.h"
 #include "tests/scene/probes.h"
 #include "tests/scene/scene_test_support.h"
+#include "tests/support/check_lines.h"
+#include "tests/support/game_fixture.h"
 
 namespace kelto::test {
 namespace {
@@ -75,6 +77,64 @@ objects:
   auto* added = b->object().get<ProbeLinks>();
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->other.get(), &b->find("Extra")->object());
+}
+
+// An override replaces a list or a hook; {append: [...]} adds to the prefab's.
+TEST(Prefab, ListOverridesMayAppend) {
+  SceneWorld w;
+  auto r = w.load(R"(
+objects:
+  - name: Level
+    components: [{type: ProbeTarget}]
+  - prefab: Prefabs/Shard
+    overrides:
+      Glow/ProbeLinks:
+        onFire: {append: [{target: Level, op: ProbeTarget.hit}]}
+        list: {append: [Level]}
+        entries: {append: [{label: second}]}
+)");
+  ASSERT_TRUE(r.ok) << r.errors.at(0).text();
+  Node* glow = r.roots[1]->node().find("Glow");
+  auto* links = glow->object().get<ProbeLinks>();
+  links->onFire.invoke();
+  EXPECT_EQ(r.roots[1]->get<ProbeTarget>()->hits, 1) << "the prefab's own binding stays";
+  EXPECT_EQ(r.roots[0]->get<ProbeTarget>()->hits, 1) << "the appended one follows it";
+  ASSERT_EQ(links->list.size(), 1u);
+  EXPECT_EQ(links->list[0].get(), r.roots[0]);
+  ASSERT_EQ(links->entries.size(), 1u);
+  EXPECT_EQ(links->entries[0].label, "second");
+
+  auto bad = w.load("objects:\n  - prefab: Prefabs/Shard\n    overrides:\n      Glow/ProbeLinks:\n"
+                    "        onFire: {append: {target: Shard, op: ProbeTarget.hit}}\n"
+                    "        list: {add: [Shard]}\n");
+  ASSERT_EQ(bad.errors.size(), 2u);
+  EXPECT_EQ(bad.errors[0].line, 5);
+  EXPECT_NE(bad.errors[0].message.find("append: wants a list of what 'onFire' holds"), std::string::npos)
+      << bad.errors[0].message;
+  EXPECT_EQ(bad.errors[1].line, 6);
+  EXPECT_NE(bad.errors[1].message.find("wrong value type for 'list'"), std::string::npos) << bad.errors[1].message;
+}
+
+// A prefab may name an id that only the scenes using it define (the level
+// manager a shard reports to): each instance reaches the scene's object, and
+// the prefab checked alone is not wrong for it.
+TEST(Prefab, IdsAPrefabDoesNotDefineAreTheScenes) {
+  GameFixture f;
+  f.writeAsset("Prefabs/Caller.yaml",
+               "name: Caller\ncomponents:\n  - type: ProbeLinks\n    onFire: [{target: \"#counter\", op: ProbeTarget.hit}]\n");
+  f.writeAsset("Scenes/Main.yaml",
+               "objects:\n  - {name: Counter, id: counter, components: [{type: ProbeTarget}]}\n"
+               "  - {prefab: Prefabs/Caller, name: One}\n  - {prefab: Prefabs/Caller, name: Two}\n");
+  f.writeAsset("Scenes/Lacking.yaml", "objects:\n  - {prefab: Prefabs/Caller}\n");
+  auto r = loadSceneFile(f.world(), (f.assets() / "Scenes/Main.yaml").string());
+  ASSERT_TRUE(r.ok);
+  r.roots[1]->get<ProbeLinks>()->onFire.invoke();
+  r.roots[2]->get<ProbeLinks>()->onFire.invoke();
+  EXPECT_EQ(r.roots[0]->get<ProbeTarget>()->hits, 2);
+
+  EXPECT_EQ(checkLines(f.assets(), "Prefabs/Caller.yaml"), std::vector<std::string>{});
+  EXPECT_EQ(checkLines(f.assets(), "Scenes/Lacking.yaml"),
+            std::vector<std::string>{"Prefabs/Caller.yaml:4: unresolved reference '#counter': no object has the id 'counter'"});
 }
 
 TEST(Prefab, OverridesOfThePrefabsObjects) {

@@ -444,16 +444,11 @@ def flat_sprite(s, name, x, y, z, sprite, turn=0, color="[1, 1, 1, 1]", scale=1.
 
 
 def shard(s, parent, i, x, z):
+    # The prefab's trigger hides its own instance and counts it.
     s.shard_count += 1
     s(f"""- prefab: Prefabs/Shard
   name: Shard {i:03d}
-  transform: {{position: {vec(x, 0.45, z)}}}
-  overrides:
-    KeltoTriggerEvent:
-      enterEvent:
-        - {{target: "{parent}/Shard {i:03d}", op: SceneObject.setActive, arg: false}}
-        - {{target: "#levelManager", op: KeltoLevelManager.getShard}}
-        - {{target: "#pickupSound", op: AudioSource.play}}""")
+  transform: {{position: {vec(x, 0.45, z)}}}""")
 
 
 def shards(s, points, parent="Shards"):
