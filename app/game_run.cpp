@@ -80,6 +80,7 @@ class GameRun {
   GameRun(const Options& o, std::string exeDir) : o_(o), exeDir_(std::move(exeDir)) {}
 
   int run() {
+    started_ = SteadyPacingClock().now();
     world_ = std::make_unique<World>();
     Log& log = world_->log();
     if (!o_.logFile.empty() && !log.openFile(o_.logFile)) {
@@ -216,10 +217,14 @@ class GameRun {
       limiter.setTargetRate(display.targetFrameRate());
       world_->step(static_cast<float>(delta));
       ++frames;
-      if (backend_->headless()) continue;
+      if (backend_->headless()) {
+        if (frames == 1) logFirstFrame("stepped", clock.now());
+        continue;
+      }
       bool last = world_->quitRequested() || (o_.frames && frames >= *o_.frames);
       if (last && !o_.screenshot.empty() && !writeScreenshot(*world_, o_.screenshot)) status = kExitFatal;
       if (!presents) backend_->swapWindow();
+      if (frames == 1) logFirstFrame("shown", clock.now());
       double now = limiter.waitForNextFrame();
       delta = fixed.value_or(now - frameStart);
       frameStart = now;
@@ -238,6 +243,12 @@ class GameRun {
     frameStats_ << fmt::format("{:.3f},{}\n", seconds * 1000.0, renderer ? renderer->lastFrameDrawCalls() : 0);
   }
 
+  // How long the first scene's first frame took to reach the player, from the
+  // start of the run (bench/title_bench measures it from outside too).
+  void logFirstFrame(const char* what, double now) {
+    world_->log().infof("first frame {} {:.1f} ms after start", what, (now - started_) * 1000.0);
+  }
+
   void applyStartDisplay() {
     if (auto* d = dynamic_cast<PlatformDisplay*>(world_->service<Display>())) {
       d->persistTo(world_->service<PreferencesStore>());
@@ -249,6 +260,7 @@ class GameRun {
   std::string exeDir_;
   std::ofstream frameTimes_;
   std::ofstream frameStats_;
+  double started_ = 0;
   // Declared before the world: the world is always torn down first.
   std::unique_ptr<PlatformBackend> backend_;
   std::unique_ptr<World> world_;

@@ -112,6 +112,24 @@ void KeltoMainMenu::startNewGame(bool doItNow) {
   if (gm) gm->resetProgress();
 }
 
+void KeltoMainMenu::selectNext(int32_t step) {
+  if (step == 0 || buttons.empty()) return;
+  int32_t n = static_cast<int32_t>(buttons.size());
+  int32_t dir = step > 0 ? 1 : -1;
+  int32_t moves = std::abs(step);
+  int32_t at = std::clamp(selectedButton, 0, n - 1);
+  for (int32_t i = at + dir; i >= 0 && i < n; i += dir) {
+    UIButton* b = buttons[static_cast<size_t>(i)].get();
+    if (!b || !b->isInteractable()) continue;
+    at = i;
+    if (--moves == 0) break;
+  }
+  if (UIButton* b = buttons[static_cast<size_t>(at)].get(); b && b->isInteractable()) {
+    selectedButton = at;
+    UISelection::of(world()).setSelected(b);
+  }
+}
+
 KELTO_COMPONENT(KeltoMainMenu, Script) {
   using M = KeltoMainMenu;
   t.field("mainButtons", &M::mainButtons, "the menu buttons' group, made interactable before the first frame");
@@ -126,6 +144,7 @@ KELTO_COMPONENT(KeltoMainMenu, Script) {
   t.field("fakePimsel", &M::fakePimsel, "the figure's standing picture");
   t.field("pimselMoving", &M::pimselMoving, "the figure's walking pose, shown while it moves");
   t.op("startNewGame", &M::startNewGame, "false asks first when progress exists; true starts at once");
+  t.op("selectNext", &M::selectNext, "selects the usable button that many places along (negative: back)");
 }
 
 }  // namespace kelto

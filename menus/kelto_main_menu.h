@@ -46,6 +46,10 @@ class KeltoMainMenu : public Script {
   void onUpdate() override;
   // With false, asks first (shows newGameWarning) when progress exists.
   void startNewGame(bool doItNow);
+  // Selects the next usable button `step` places along `buttons` from the
+  // followed one (the arrows at the screen's edges, for the mouse and touch:
+  // the signs off screen cannot be clicked).
+  void selectNext(int32_t step);
 
  private:
   void movePimsel(Vec3 destination);

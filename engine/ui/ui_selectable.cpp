@@ -94,6 +94,7 @@ KELTO_COMPONENT(UISelectable, Component) {
   t.field("selectedColor", &UISelectable::selectedColor);
   t.field("disabledColor", &UISelectable::disabledColor);
   t.field("selectOnActivate", &UISelectable::selectOnActivate);
+  t.field("navigable", &UISelectable::navigable, "off: for the pointer only; keys and pad pass it by, a press does not select it");
   t.op("setInteractable", &UISelectable::setInteractable);
   t.op("submit", &UISelectable::submit);
   t.op("select", &UISelectable::select, "makes this control the current selection");

@@ -24,6 +24,9 @@ class UISelectable : public Component {
   // Becomes the current selection on activation when nothing (or nothing
   // active) is selected, so a menu opened with a gamepad has somewhere to start.
   bool selectOnActivate = false;
+  // Off: a control for the pointer only (a scroll arrow): the keys and the pad
+  // pass it by and pressing it leaves the selection where it was.
+  bool navigable = true;
 
   // Enabled, on an object active in the hierarchy, interactable, and allowed
   // by every group above it.

@@ -74,7 +74,7 @@ bool UISelection::move(Vec2 dir) {
   UISelectable* cur = selected();
   if (!cur || !cur->isActiveAndEnabled()) {
     for (UISelectable* s : all)
-      if (s->isInteractable()) {
+      if (s->isInteractable() && s->navigable) {
         setSelected(s);
         return true;
       }
@@ -87,7 +87,7 @@ bool UISelection::move(Vec2 dir) {
   UISelectable* bestAhead = nullptr;
   float coneDist = std::numeric_limits<float>::max(), aheadDist = coneDist;
   for (UISelectable* s : all) {
-    if (s == cur || !s->isInteractable()) continue;
+    if (s == cur || !s->isInteractable() || !s->navigable) continue;
     Vec2 v = screenRectOf(s->object(), screen).center() - from;
     float along = v.x * dir.x + v.y * dir.y;
     if (along <= 1e-3f) continue;
@@ -154,7 +154,7 @@ void UISelection::handleEvent(const GuiEvent& e) {
         s->pressed_ = true;
         pressed_.reset(s);
         pressedAt_ = e.pointer;
-        setSelected(s);
+        if (s->navigable) setSelected(s);
         s->pointerPressed(e.pointer);
       }
       break;

@@ -189,6 +189,23 @@ TEST_F(MainMenuTest, TheBackdropFollowsTheSelectionAndFreezesWithGameTime) {
   EXPECT_EQ(figure(), p);
 }
 
+TEST_F(MainMenuTest, TheArrowsStepAlongTheButtonsPassingHiddenOnes) {
+  open();
+  menu->buttons[1]->object().setActive(false);  // as Continue is without progress
+  select(0);
+  f.tw().step();
+  auto current = [&] { return UISelection::of(f.world()).selected(); };
+  struct Case {
+    int32_t step;
+    size_t lands;
+  };
+  for (Case c : {Case{1, 2}, Case{1, 2}, Case{-1, 0}, Case{-1, 0}, Case{2, 2}, Case{-5, 0}}) {
+    menu->selectNext(c.step);
+    EXPECT_EQ(current(), menu->buttons[c.lands].get()) << c.step;
+    EXPECT_EQ(menu->selectedButton, static_cast<int32_t>(c.lands));
+  }
+}
+
 TEST_F(MainMenuTest, BrokenSceneDataMovesNothingAndNeverCrashes) {
   open();
   menu->selectedButton = 7;

@@ -42,6 +42,19 @@ TEST_F(Navigation, SkipsControlsThatCannotBeUsed) {
   EXPECT_EQ(selection().selected(), &middle);
 }
 
+TEST_F(Navigation, AControlForThePointerOnlyIsPassedByAndNotSelectedByAPress) {
+  right.navigable = false;
+  selection().setSelected(&middle);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &middle);
+  w.queueGuiEvent({GuiEventType::PointerDown, {}, pointerAt(right)});
+  tw.step();
+  EXPECT_EQ(selection().selected(), &middle) << "pressing it leaves the selection alone";
+  w.queueGuiEvent({GuiEventType::PointerUp, {}, pointerAt(right)});
+  tw.step();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Right"})) << "and it still clicks";
+}
+
 TEST_F(Navigation, WithNothingSelectedAKeyPicksTheFirstControl) {
   left.interactable = false;
   EXPECT_EQ(selection().selected(), nullptr);
