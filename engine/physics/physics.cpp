@@ -57,7 +57,10 @@ void Physics::addCollider(Collider& c) {
   m.insertCollider(ref, *this);
   if (!ref.shape && dynamic_cast<MeshCollider*>(&c))
     m.world.log().warningf("MeshCollider on {} has no mesh; it collides with nothing", c.object().path());
-  if (ref.trigger) m.triggers.push_back(&ref);
+  if (ref.trigger) {
+    ref.triggerRank = m.nextTriggerRank++;
+    m.triggers.push_back(&ref);
+  }
   if (oe.body && oe.body->body) m.rebuildBody(*oe.body);
 }
 
@@ -71,7 +74,11 @@ void Physics::removeCollider(Collider& c, bool notify) {
   if (e->inWorld) m.bullet->removeCollisionObject(e->co.get());
   std::erase(m.triggers, e.get());
   std::erase(m.movedColliders, e.get());
-  for (ColliderEntry* t : m.triggers) std::erase(t->touching, e.get());
+  // Its links go with it (the pairs drop them below, with their notices).
+  m.releaseTouching(*e, nullptr);
+  for (ColliderEntry* t : e->inTriggers) std::erase(t->touching, e.get());
+  e->inTriggers.clear();
+  std::erase_if(m.pendingChanges, [&c](const TriggerPairs::Change& x) { return x.trigger == &c || x.other == &c; });
   auto oit = m.objects.find(e->object);
   if (oit != m.objects.end()) {
     std::erase(oit->second.colliders, e.get());
@@ -92,8 +99,13 @@ void Physics::refreshCollider(Collider& c) {
   bool wasTrigger = e.trigger;
   m.insertCollider(e, *this);
   if (wasTrigger != e.trigger) {
-    if (e.trigger) m.triggers.push_back(&e);
-    else std::erase(m.triggers, &e);
+    if (e.trigger) {
+      e.triggerRank = m.nextTriggerRank++;
+      m.triggers.push_back(&e);
+    } else {
+      std::erase(m.triggers, &e);
+      m.releaseTouching(e, &m.pendingChanges);
+    }
   }
   auto oit = m.objects.find(e.object);
   if (oit != m.objects.end() && oit->second.body && oit->second.body->body) m.rebuildBody(*oit->second.body);

@@ -54,8 +54,11 @@ struct ColliderEntry {
   // Placed, reshaped or added since the last trigger pass.
   bool moved = false;
   bool warnedPlacement = false;
-  // Trigger colliders: what they touched at the last pass.
+  // Trigger colliders: what they touch. Every collider: the triggers it is
+  // inside. Kept in step with each other by the trigger pass.
   std::vector<ColliderEntry*> touching;
+  std::vector<ColliderEntry*> inTriggers;
+  uint64_t triggerRank = 0;  // when it last joined the triggers
 };
 
 struct BodyEntry {
@@ -108,6 +111,24 @@ struct Physics::Impl {
   std::map<const TriangleMesh*, MeshShapeCache> meshes;
   TriggerPairs pairs;
   std::vector<ColliderEntry*> movedColliders;
+  // Links ended outside the trigger pass (a trigger that stopped being one),
+  // handed to the pairs at the next pass.
+  std::vector<TriggerPairs::Change> pendingChanges;
+  uint64_t nextTriggerRank = 1;
+
+  // Records that trigger t now does (or no longer does) touch e.
+  void noteTouching(ColliderEntry& t, ColliderEntry& e, bool touching, std::vector<TriggerPairs::Change>& changes);
+
+  // The collider stops being a trigger or leaves the world: every link it
+  // holds as a trigger ends (into `changes` when given).
+  void releaseTouching(ColliderEntry& t, std::vector<TriggerPairs::Change>* changes) {
+    std::vector<ColliderEntry*> held = std::move(t.touching);
+    t.touching.clear();
+    for (ColliderEntry* e : held) {
+      std::erase(e->inTriggers, &t);
+      if (changes) changes->push_back({t.collider, e->collider, t.object, e->object, false, t.triggerRank});
+    }
+  }
   int simulated = 0;
 
   btTransform nodePose(const Node& n) const { return btTransform(bt(n.rotation()), bt(n.position())); }

@@ -6,41 +6,51 @@
 
 namespace kelto {
 
-std::vector<TriggerNotice> TriggerPairs::update(const std::vector<Contact>& now) {
-  std::map<Key, std::vector<Link>> found;
-  std::vector<Key> order;  // first-seen order for the enters
-  std::map<Key, std::pair<SceneObject*, SceneObject*>> firstSides;
-  for (const Contact& c : now) {
+std::vector<TriggerNotice> TriggerPairs::apply(const std::vector<Change>& unordered) {
+  // A pair's first side is the trigger that joined the world first, as a
+  // walk over the triggers in that order would meet it.
+  std::vector<Change> changes = unordered;
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const Change& x, const Change& y) { return x.triggerRank < y.triggerRank; });
+  // Pairs whose links changed, in the order they were first touched, and
+  // whether each existed before this frame.
+  std::vector<std::pair<Key, bool>> touched;
+  for (const Change& c : changes) {
     Key k = keyOf(c.triggerObject, c.otherObject);
-    auto [it, fresh] = found.try_emplace(k);
-    if (fresh) {
-      order.push_back(k);
-      firstSides[k] = {c.triggerObject, c.otherObject};
+    const Collider* la = std::min(c.trigger, c.other);
+    const Collider* lb = std::max(c.trigger, c.other);
+    auto it = pairs_.find(k);
+    if (it == pairs_.end()) {
+      if (!c.touching) continue;
+      Pair p;
+      p.a = c.triggerObject;
+      p.b = c.otherObject;
+      it = pairs_.emplace(k, std::move(p)).first;
+      touched.push_back({k, false});
+    } else if (std::find_if(touched.begin(), touched.end(), [&](auto& t) { return t.first == k; }) == touched.end()) {
+      touched.push_back({k, true});
     }
-    Link l = linkOf(c.trigger, c.other);
-    if (std::find(it->second.begin(), it->second.end(), l) == it->second.end()) it->second.push_back(l);
+    auto& links = it->second.links;
+    auto l = std::find_if(links.begin(), links.end(), [&](const Link& x) { return x.a == la && x.b == lb; });
+    if (c.touching) {
+      if (l == links.end()) links.push_back({la, lb, 1});
+      else ++l->holders;
+    } else if (l != links.end() && --l->holders <= 0) {
+      links.erase(l);
+    }
   }
-
   std::vector<TriggerNotice> exits, enters;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    auto f = found.find(it->first);
-    if (f == found.end() || !it->second.a || !it->second.b) {
-      if (it->second.announced) exits.push_back({it->second.a, it->second.b, false, it->second.serial});
-      it = pairs_.erase(it);
-    } else {
-      it->second.links = std::move(f->second);
-      ++it;
+  for (const auto& [k, existed] : touched) {
+    auto it = pairs_.find(k);
+    if (it == pairs_.end()) continue;
+    Pair& p = it->second;
+    if (p.links.empty() || !p.a || !p.b) {
+      if (existed && p.announced) exits.push_back({p.a, p.b, false, p.serial});
+      pairs_.erase(it);
+    } else if (!existed) {
+      p.serial = nextSerial_++;
+      enters.push_back({p.a, p.b, true, p.serial});
     }
-  }
-  for (const Key& k : order) {
-    if (pairs_.count(k)) continue;
-    Pair p;
-    p.a = firstSides[k].first;
-    p.b = firstSides[k].second;
-    p.links = std::move(found[k]);
-    p.serial = nextSerial_++;
-    enters.push_back({p.a, p.b, true, p.serial});
-    pairs_.emplace(k, std::move(p));
   }
   std::sort(exits.begin(), exits.end(), [](auto& x, auto& y) { return x.serial < y.serial; });
   exits.insert(exits.end(), enters.begin(), enters.end());
@@ -51,7 +61,7 @@ std::vector<TriggerNotice> TriggerPairs::dropCollider(const Collider* c) {
   std::vector<TriggerNotice> exits;
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     auto& links = it->second.links;
-    std::erase_if(links, [c](const Link& l) { return l.first == c || l.second == c; });
+    std::erase_if(links, [c](const Link& l) { return l.a == c || l.b == c; });
     if (links.empty()) {
       if (it->second.announced) exits.push_back({it->second.a, it->second.b, false, it->second.serial});
       it = pairs_.erase(it);

@@ -1,11 +1,13 @@
 // Which pairs of objects are inside each other through a trigger volume, and
 // the enter and exit notices that follow when that changes. One pair per two
 // objects, however many of their colliders touch: a shard entered with two
-// colliders at once is still entered once.
+// colliders at once is still entered once. The physics pass hands over only
+// what changed since the last frame (a link between two colliders made or
+// broken), so a frame in which nothing moved costs nothing here.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,17 +27,21 @@ struct TriggerNotice {
 
 class TriggerPairs {
  public:
-  // One overlap found this frame: a trigger collider and a collider of another object.
-  struct Contact {
+  // A trigger collider began or stopped overlapping a collider of another
+  // object. Two triggers inside each other may each report the same link:
+  // it lasts until both have let go.
+  struct Change {
     const Collider* trigger;
     const Collider* other;
     SceneObject* triggerObject;
     SceneObject* otherObject;
+    bool touching;
+    uint64_t triggerRank = 0;  // triggers that joined earlier speak first
   };
 
-  // Replaces the overlaps with this frame's; returns the exits, then the
-  // enters, each in a stable order.
-  std::vector<TriggerNotice> update(const std::vector<Contact>& now);
+  // Applies one frame's changes; returns the exits (oldest pair first), then
+  // the enters (in the order their first link came, earlier triggers first).
+  std::vector<TriggerNotice> apply(const std::vector<Change>& changes);
   // The collider left the world: exits for the pairs it alone kept.
   std::vector<TriggerNotice> dropCollider(const Collider* c);
 
@@ -46,7 +52,17 @@ class TriggerPairs {
 
  private:
   using Key = std::pair<const SceneObject*, const SceneObject*>;
-  using Link = std::pair<const Collider*, const Collider*>;
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      auto a = reinterpret_cast<uintptr_t>(k.first), b = reinterpret_cast<uintptr_t>(k.second);
+      return std::hash<uintptr_t>{}(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+  };
+  struct Link {
+    const Collider* a;
+    const Collider* b;
+    int holders;  // the trigger colliders that see it (two when two triggers overlap)
+  };
   struct Pair {
     Handle<SceneObject> a, b;  // a is the trigger's object of the first overlap
     std::vector<Link> links;
@@ -54,9 +70,8 @@ class TriggerPairs {
     bool announced = false;  // the enter went out, so an exit is owed
   };
   static Key keyOf(const SceneObject* a, const SceneObject* b) { return a < b ? Key{a, b} : Key{b, a}; }
-  static Link linkOf(const Collider* a, const Collider* b) { return a < b ? Link{a, b} : Link{b, a}; }
 
-  std::map<Key, Pair> pairs_;
+  std::unordered_map<Key, Pair, KeyHash> pairs_;
   uint64_t nextSerial_ = 1;
 };
 
