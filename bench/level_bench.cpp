@@ -6,8 +6,9 @@
 //  - BM_Level01RouteNoObjective: the same with the objective switched off, so
 //    the display looks nothing up in the text bank; the difference of the
 //    means is what the per-frame bank lookup costs.
-//  - BM_Level01Pursuers/N: Level01 with its four pursuers copied until there
-//    are N, the player running the streak route unseen (invisible, so no
+//  - BM_Level01Pursuers/N: Level01 with its four pursuers copied (with their
+//    patrols, to random spots of the navigation mesh) until there are N, the
+//    player running the streak route unseen (invisible, so no
 //    capture pauses the level and every pursuer patrols); counter frame_us is the mean
 //    thread CPU time of a frame over 600 frames after 60 to settle, and
 //    per_pursuer_us that divided by N.
@@ -24,6 +25,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "actors/kelto_entity_player.h"
 #include "actors/kelto_pursuer_behavior.h"
 #include "engine/json/json_reader.h"
+#include "engine/nav/navigation.h"
 #include "engine/scene/clone.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/scene/scene_manager.h"
@@ -128,22 +131,40 @@ void BM_Level01Pursuers(benchmark::State& state) {
       state.SkipWithError("Level01 did not load");
       return;
     }
-    // The homes (the pursuers' parents) are copied, so each copy resets to its own home.
-    std::vector<SceneObject*> homes;
+    // Each copy is a pursuer's home (its parent, so it resets to its own
+    // home) and its patrol, moved together to a random spot of the level's
+    // navigation mesh: the copies spread over the level as a designer would
+    // place them, each walking a patrol of its own.
+    std::vector<KeltoPursuerBehavior*> originals;
     for (Component* c : game.world->activeComponents())
-      if (auto* p = dynamic_cast<KeltoPursuerBehavior*>(c); p && p->node().parent())
-        homes.push_back(&p->node().parent()->object());
-    if (homes.empty()) {
-      state.SkipWithError("Level01 has no pursuers");
+      if (auto* p = dynamic_cast<KeltoPursuerBehavior*>(c); p && p->node().parent() && p->patrolPathContainer)
+        originals.push_back(p);
+    // The navigation mesh is baked at the start of the first frame.
+    game.world->step(kDt);
+    auto* nav = game.world->service<Navigation>();
+    if (originals.empty() || !nav || !nav->hasMesh()) {
+      state.SkipWithError("Level01 has no pursuers or no navigation mesh");
       return;
     }
-    std::sort(homes.begin(), homes.end(), [](SceneObject* a, SceneObject* b) { return a->name() < b->name(); });
-    size_t originals = homes.size();
-    for (int i = static_cast<int>(originals); i < n; ++i) {
-      SceneObject& src = *homes[static_cast<size_t>(i) % originals];
-      // Spread the copies a little along the patrol so they do not stand in one spot.
-      Vec3 offset{static_cast<float>(i % 5) * 0.4f - 0.8f, 0, static_cast<float>((i / 5) % 5) * 0.4f - 0.8f};
-      cloneObject(*game.world, src, src.node().position() + offset, src.node().rotation());
+    std::sort(originals.begin(), originals.end(),
+              [](auto* a, auto* b) { return a->object().name() < b->object().name(); });
+    std::mt19937 rng(15);
+    std::uniform_real_distribution<float> ux(-29, 29), uz(-19, 19);
+    for (int i = static_cast<int>(originals.size()); i < n; ++i) {
+      KeltoPursuerBehavior& src = *originals[static_cast<size_t>(i) % originals.size()];
+      SceneObject& home = src.node().parent()->object();
+      std::optional<Vec3> spot;
+      for (int tries = 0; tries < 1000 && !spot; ++tries) spot = nav->samplePosition({ux(rng), 0, uz(rng)}, 2);
+      if (!spot) {
+        state.SkipWithError("no spot on the navigation mesh");
+        return;
+      }
+      Vec3 offset = *spot - home.node().position();
+      SceneObject& patrol = src.patrolPathContainer->object();
+      SceneObject& patrolCopy =
+          cloneObject(*game.world, patrol, patrol.node().position() + offset, patrol.node().rotation());
+      SceneObject& copy = cloneObject(*game.world, home, *spot, home.node().rotation());
+      for (auto* p : copy.getInChildren<KeltoPursuerBehavior>(true)) p->patrolPathContainer = &patrolCopy.node();
     }
     for (int i = 0; i < 60; ++i) {
       if (KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get()) player->isInvisible = true;

@@ -8,6 +8,8 @@
 #   bench/level_frames.sh [BUILD_DIR] [SCENE] [FRAMES] [INPUT_SCRIPT]
 #   taskset -c 0,1 bench/level_frames.sh build Level01 600 assets/Input/level01_streak.txt
 #
+# The scene and a relative INPUT_SCRIPT come from the source tree the build
+# was made from, so two builds of two trees can be compared side by side.
 # A build without --frame-stats (older ones) is measured with --frame-times,
 # without draw calls.
 set -eu
@@ -21,6 +23,13 @@ kelto="$build/app/kelto"
 command -v xvfb-run >/dev/null || { echo "level_frames: xvfb-run is not installed" >&2; exit 2; }
 command -v sqlite3 >/dev/null || { echo "level_frames: sqlite3 is not installed" >&2; exit 2; }
 
+src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -d "$src/assets" ] || { echo "level_frames: no source tree for $build" >&2; exit 2; }
+case "$script" in
+  ""|/*) ;;
+  *) script="$src/$script" ;;
+esac
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prefs"
@@ -28,7 +37,8 @@ sqlite3 "$work/prefs/prefs.sqlite3" \
   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);
    INSERT INTO prefs VALUES ('kelto.display.vsyncCount', '0'), ('kelto.display.targetFrameRate', '-1');"
 
-set -- --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --prefs-dir "$work/prefs" --log "$work/log.txt"
+set -- --assets "$src/assets" --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --prefs-dir "$work/prefs" \
+  --log "$work/log.txt"
 [ -n "$script" ] && set -- "$@" --input "$script"
 if "$kelto" --help 2>&1 | grep -q -- '--frame-stats'; then
   set -- "$@" --frame-stats "$work/stats.csv"

@@ -69,36 +69,26 @@ namespace shaders {
 
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   gl_Position = uViewProjection * vec4(aPos, 1.0);
-  vNormal = aNormal;
   vUv = aUv;
   vColor = aColor;
 }
 )";
 
-// Untextured geometry samples a white texel, which leaves the colour as it is.
+// The colour comes lit from the vertices; untextured geometry samples a
+// white texel, which leaves it as it is.
 const char* const kLitFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
-void main() {
-  vec4 base = vColor * texture(uTexture, vUv);
-  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-  fragColor = vec4(base.rgb * min(uAmbient + uLightColor * diffuse, vec3(1.0)), base.a);
-}
+void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
 const char* const kSpriteVertex = R"(#version 330 core

@@ -29,10 +29,11 @@ struct LitVertex {
 struct SpriteVertex {
   float p[3], uv[2], c[4];
 };
-// Opaque geometry moved into world space on the CPU, so everything that
-// shares a texture is one buffer and one draw.
+// Opaque geometry moved into world space and lit on the CPU, so everything
+// that shares a texture is one buffer and one draw, and each pixel costs only
+// a texture read.
 struct BatchVertex {
-  float p[3], n[3], uv[2], c[4];
+  float p[3], uv[2], c[4];
 };
 struct LineVertex {
   float p[3], c[4];
@@ -185,11 +186,9 @@ bool Renderer::init() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, p)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, n)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, c)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, c)));
 
   glGenVertexArrays(1, &impl_->spriteVao);
   glGenBuffers(1, &impl_->spriteVbo);
@@ -370,9 +369,6 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
       ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
     }
     glUniformMatrix4fv(im.lit.uniform("uViewProjection"), 1, GL_FALSE, viewProj.data());
-    glUniform3f(im.lit.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform3f(im.lit.uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(im.lit.uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
     glUniform1i(im.lit.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -393,32 +389,36 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
         float nm[9];
         normalMatrix(rot, it.scale, nm);
         auto emit = [&](Vec3 p, Vec3 nrm, Vec2 uv) {
-          Vec3 w = pos + rot.rotate(scale(it.scale, p));
+          Vec3 at = pos + rot.rotate(scale(it.scale, p));
           BatchVertex v{};
-          v.p[0] = w.x;
-          v.p[1] = w.y;
-          v.p[2] = w.z;
-          v.n[0] = nm[0] * nrm.x + nm[3] * nrm.y + nm[6] * nrm.z;
-          v.n[1] = nm[1] * nrm.x + nm[4] * nrm.y + nm[7] * nrm.z;
-          v.n[2] = nm[2] * nrm.x + nm[5] * nrm.y + nm[8] * nrm.z;
+          v.p[0] = at.x;
+          v.p[1] = at.y;
+          v.p[2] = at.z;
           if (it.tileSize > 0 && it.shape) {
             // One repeat every tileSize world units over each face, from a
             // corner: the unit shape's corner scaled to the shape's size.
             Vec3 size{std::fabs(it.scale.x), std::fabs(it.scale.y), std::fabs(it.scale.z)};
             Vec3 q = scale(p + Vec3{0.5f, 0.5f, 0.5f}, size);
-            Vec2 w;
-            if (std::fabs(nrm.x) > 0.5f) w = {nrm.x > 0 ? q.z : size.z - q.z, q.y};
-            else if (std::fabs(nrm.y) > 0.5f) w = {q.x, nrm.y > 0 ? q.z : size.z - q.z};
-            else w = {nrm.z > 0 ? size.x - q.x : q.x, q.y};
-            v.uv[0] = w.x / it.tileSize;
-            v.uv[1] = w.y / it.tileSize;
+            Vec2 face;
+            if (std::fabs(nrm.x) > 0.5f) face = {nrm.x > 0 ? q.z : size.z - q.z, q.y};
+            else if (std::fabs(nrm.y) > 0.5f) face = {q.x, nrm.y > 0 ? q.z : size.z - q.z};
+            else face = {nrm.z > 0 ? size.x - q.x : q.x, q.y};
+            v.uv[0] = face.x / it.tileSize;
+            v.uv[1] = face.y / it.tileSize;
           } else {
             v.uv[0] = uv.x * it.uvScale.x;
             v.uv[1] = uv.y * it.uvScale.y;
           }
-          v.c[0] = it.color.r;
-          v.c[1] = it.color.g;
-          v.c[2] = it.color.b;
+          // Sunlight on the face: ambient plus the light along the normal,
+          // capped so lit faces keep their colour. Flat faces get exactly
+          // what lighting each pixel would; curved meshes blend it across.
+          Vec3 n{nm[0] * nrm.x + nm[3] * nrm.y + nm[6] * nrm.z, nm[1] * nrm.x + nm[4] * nrm.y + nm[7] * nrm.z,
+                 nm[2] * nrm.x + nm[5] * nrm.y + nm[8] * nrm.z};
+          float len = n.length();
+          float diffuse = len > 0 ? std::max(dot(n * (1 / len), toLight), 0.0f) : 0.0f;
+          v.c[0] = it.color.r * std::min(ambient.x + lightColor.x * diffuse, 1.0f);
+          v.c[1] = it.color.g * std::min(ambient.y + lightColor.y * diffuse, 1.0f);
+          v.c[2] = it.color.b * std::min(ambient.z + lightColor.z * diffuse, 1.0f);
           v.c[3] = it.color.a;
           im.litVertices.push_back(v);
         };
