@@ -20,7 +20,7 @@ void KeltoBonusPlacer::onStart() { shuffleItems(); }
 KeltoLevelManager* KeltoBonusPlacer::levelManager() {
   KeltoLevelManager* m = KeltoLevelManager::singleton.get();
   if (!m && !noManagerWarned_)
-    world().log().warning(object().name() + ": the bonus placer needs a level manager; the bonuses stay put");
+    world().log().warning(object().name() + ": the bonus placer needs a level manager; the bonuses stay put" + object().whereInFile());
   noManagerWarned_ = !m;
   return m;
 }
@@ -34,7 +34,8 @@ void KeltoBonusPlacer::shuffleItems() {
   if (spots <= n) {
     if (!tooFewSpotsReported_)
       world().log().error(object().name() + ": the bonus placer has " + std::to_string(spots) + " spots for " +
-                          std::to_string(n) + " bonuses and needs more spots than bonuses; the bonuses stay put");
+                          std::to_string(n) + " bonuses and needs more spots than bonuses; the bonuses stay put" +
+                          object().whereInFile());
     tooFewSpotsReported_ = true;
     return;
   }

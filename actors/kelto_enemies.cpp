@@ -135,7 +135,7 @@ bool KeltoPursuerBehavior::patrol() {
   if (count == 0) {
     // Nothing to walk to: stand guard rather than wander.
     if (!emptyPatrolWarned_) {
-      world().log().warning(object().name() + " has no patrol points and stands guard");
+      world().log().warning(object().name() + " has no patrol points and stands guard" + object().whereInFile());
       emptyPatrolWarned_ = true;
     }
     return false;

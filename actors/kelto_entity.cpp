@@ -92,7 +92,7 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
   if (!KeltoGameManager::isGoing()) return;
   NavMeshAgent* agent = pathFinder.get();
   if (!agent) {
-    world().log().error(object().name() + " needs a designated navigation agent for auto-navigation");
+    world().log().error(object().name() + " needs a designated navigation agent for auto-navigation" + object().whereInFile());
     return;
   }
   agent->setEnabled(false);
@@ -118,7 +118,7 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
       offMeshWarned_ = false;
     } else {
       if (!offMeshWarned_) {
-        world().log().warning(object().name() + " is off the navigation mesh and stands still");
+        world().log().warning(object().name() + " is off the navigation mesh and stands still" + object().whereInFile());
         offMeshWarned_ = true;
       }
       movementDirection = {};

@@ -22,7 +22,7 @@ void KeltoMBMonkeyDoor::onDeactivate() {
 void KeltoMBMonkeyDoor::randomDoor() {
   if (!doors || doors->empty()) {
     // A timer that keeps calling must not fill the log.
-    if (!noDoorWarned_) world().log().warning(object().name() + ": randomDoor found no active door; nothing peeks");
+    if (!noDoorWarned_) world().log().warning(object().name() + ": randomDoor found no active door; nothing peeks" + object().whereInFile());
     noDoorWarned_ = true;
     return;
   }

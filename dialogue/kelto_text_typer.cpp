@@ -48,7 +48,7 @@ std::shared_ptr<const InlineEventList> KeltoTextTyper::eventsOfCurrentBox() {
   if (!parsed_->ok() && warnedBoxes_.insert(boxIndex).second)
     world().log().warning("Dialogue '" + typingPrompt + "-properties', box " + std::to_string(boxIndex) +
                           " (from 0): its events do not parse (" + parsed_->error->toString() +
-                          "); the box types without them");
+                          "); the box types without them" + object().whereInFile());
   return parsed_;
 }
 

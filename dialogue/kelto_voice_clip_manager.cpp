@@ -47,7 +47,7 @@ void KeltoVoiceClipManager::loadClips() {
     world().log().info(object().name() + "  VOICE: 1 line loaded from " + base);
     return;
   }
-  world().log().error(object().name() + "  VOICE: No clips available at path " + loadPath);
+  world().log().error(object().name() + "  VOICE: No clips available at path " + loadPath + object().whereInFile());
 }
 
 void KeltoVoiceClipManager::playLine(size_t index) {

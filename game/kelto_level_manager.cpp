@@ -29,14 +29,14 @@ void KeltoLevelManager::onLoad() {
   revealAllEnemies(false);
   KeltoGameManager* gm = KeltoGameManager::singleton.get();
   if (!gm) {
-    world().log().warning("KeltoLevelManager: no game manager is running; the level keeps its default lives");
+    world().log().warning("KeltoLevelManager: no game manager is running; the level keeps its default lives" + object().whereInFile());
     return;
   }
   int32_t level = gm->getProgressionLevel();
   JsonValue sheet = parseJsonOrNull(gm->progressionSystem ? gm->progressionSystem->text() : std::string());
   const JsonValue& levels = sheet["levels"];
   if (levels.empty()) {
-    world().log().warning("KeltoLevelManager: the progression sheet has no levels; the level keeps its default lives");
+    world().log().warning("KeltoLevelManager: the progression sheet has no levels; the level keeps its default lives" + object().whereInFile());
     return;
   }
   // A shard total past the sheet's last threshold keeps the top level's lives

@@ -46,7 +46,8 @@ void KeltoSaveDataCheck::setNumber(float setter) {
   JsonParseResult parsed = parseJson(m->gameData);
   if (!parsed.ok() || !parsed.value.isObject()) {
     // Rewriting an unreadable document would throw the player's progress away.
-    world().log().errorf("KeltoSaveDataCheck: the save document does not parse; '{}' was not set", nodeTarget);
+    world().log().errorf("KeltoSaveDataCheck: the save document does not parse; '{}' was not set{}", nodeTarget,
+                         object().whereInFile());
     return;
   }
   JsonValue& doc = parsed.value;

@@ -49,7 +49,8 @@ void Backend::LoadRebinds() {
   PlayerInput* h = _inputHandle.get();
   InputActionSet* set = handleSet(h);
   if (!set) {
-    if (h) h->world().log().errorf("InputHandler on {}: its PlayerInput has no action set; nothing to restore", h->object().path());
+    if (h) h->world().log().errorf("InputHandler on {}: its PlayerInput has no action set; nothing to restore{}", h->object().path(),
+                                 h->object().whereInFile());
     return;
   }
   auto* store = h->world().service<PreferencesStore>();
@@ -75,7 +76,7 @@ InputAction* Backend::GetAction(const std::string& actionName) {
   if (!set) return nullptr;
   if (InputAction* a = set->findAction(actionName)) return a;
   if (_reportedNames.insert(actionName).second)
-    h->world().log().errorf("Input actions of {}: no action '{}'", h->object().path(), actionName);
+    h->world().log().errorf("Input actions of {}: no action '{}'{}", h->object().path(), actionName, h->object().whereInFile());
   return nullptr;
 }
 

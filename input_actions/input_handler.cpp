@@ -13,7 +13,7 @@ KELTO_COMPONENT(InputHandler, kelto::Script) {}
 void InputHandler::onLoad() {
   auto* handle = get<kelto::PlayerInput>();
   if (!handle) {
-    world().log().errorf("InputHandler on {}: no PlayerInput on this object", object().path());
+    world().log().errorf("InputHandler on {}: no PlayerInput on this object{}", object().path(), object().whereInFile());
     return;
   }
   BackEnd::Backend::SetInputHandle(handle);

@@ -18,7 +18,7 @@ std::string KeltoSceneChoice::chosenScene() const {
 void KeltoSceneChoice::go() {
   KeltoSceneTransition* t = transition.get();
   if (!t) {
-    world().log().warning("KeltoSceneChoice: no scene transition is bound; staying here");
+    world().log().warning("KeltoSceneChoice: no scene transition is bound; staying here" + object().whereInFile());
     return;
   }
   std::string s = chosenScene();

@@ -16,7 +16,7 @@ KELTO_STATIC_RESET({ KeltoSceneTransition::isLoading = false; });
 void KeltoSceneTransition::changeScene(std::string destination) {
   auto* scenes = world().service<SceneManager>();
   if (!scenes || !scenes->canLoad(destination)) {
-    world().log().error("SceneTransition Error: The scene '" + destination + "' does not exist on the list.");
+    world().log().error("SceneTransition Error: The scene '" + destination + "' does not exist on the list." + object().whereInFile());
     return;
   }
   // A second press of the button that started a change (players press again

@@ -36,7 +36,7 @@ void AddADManager::onLoad() {
       copy->markPersistent();
       aDManager = copy;
     } else {
-      world().log().error("AddADManager: the resource 'ADManager' is missing or is not an object template");
+      world().log().error("AddADManager: the resource 'ADManager' is missing or is not an object template" + object().whereInFile());
     }
   }
   AdService::Instance().ShowPlacement("HomePage", false);

@@ -19,7 +19,7 @@ namespace kelto {
 void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
   auto count = static_cast<int32_t>(levels.size());
   if (levelIndex < 0 || levelIndex >= count) {
-    world().log().errorf("KeltoReplayMenu: no level {} to show (the menu has {})", levelIndex, count);
+    world().log().errorf("KeltoReplayMenu: no level {} to show (the menu has {}){}", levelIndex, count, object().whereInFile());
     return;
   }
   if (levelTarget >= 0 && levelTarget < count)
@@ -48,12 +48,12 @@ void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
 
 void KeltoReplayMenu::startLevel() {
   if (levelTarget < 0 || levelTarget >= static_cast<int32_t>(levels.size())) {
-    world().log().errorf("KeltoReplayMenu: no level {} to start", levelTarget);
+    world().log().errorf("KeltoReplayMenu: no level {} to start{}", levelTarget, object().whereInFile());
     return;
   }
   KeltoSceneTransition* t = transition.get();
   if (!t) {
-    world().log().error("KeltoReplayMenu: no scene transition is bound; cannot start a level");
+    world().log().error("KeltoReplayMenu: no scene transition is bound; cannot start a level" + object().whereInFile());
     return;
   }
   t->changeScene(levels[static_cast<size_t>(levelTarget)].sceneTarget);

@@ -121,7 +121,8 @@ void KeltoResultsScreen::applyOverallRank() {
     if (band < rankImages.size())
       picture->sprite = rankImages[band];
     else
-      world().log().warningf("KeltoResultsScreen: no rank picture {} (rankImages holds {})", band, rankImages.size());
+      world().log().warningf("KeltoResultsScreen: no rank picture {} (rankImages holds {}){}", band, rankImages.size(),
+                             object().whereInFile());
   }
 }
 

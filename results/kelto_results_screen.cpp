@@ -41,7 +41,7 @@ void setText(const Handle<UIText>& h, std::string text) {
 void KeltoResultsScreen::onStart() {
   KeltoLevelManager* level = KeltoLevelManager::singleton.get();
   if (!level) {
-    world().log().error("KeltoResultsScreen: no level manager is running; there is no run to show");
+    world().log().error("KeltoResultsScreen: no level manager is running; there is no run to show" + object().whereInFile());
     return;
   }
   statTime = level->timeTaken;

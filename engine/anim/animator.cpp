@@ -65,8 +65,8 @@ void Animator::setParam(std::string_view name, AnimatorParamType type, float val
     return;
   }
   if (controller)
-    world().log().warningf("Animator on \"{}\": the controller \"{}\" has no parameter \"{}\"", object().path(),
-                           controller->path(), name);
+    world().log().warningf("Animator on \"{}\": the controller \"{}\" has no parameter \"{}\"{}", object().path(),
+                           controller->path(), name, object().whereInFile());
   params_.push_back({std::string(name), type, value});
 }
 
@@ -120,7 +120,7 @@ void Animator::setFromText(const std::string& text, AnimatorParamType type) {
     }
   }
   if (!ok) {
-    world().log().warningf("Animator on \"{}\": \"{}\" is not \"name=value\"", object().path(), text);
+    world().log().warningf("Animator on \"{}\": \"{}\" is not \"name=value\"{}", object().path(), text, object().whereInFile());
     return;
   }
   setParam(name, type, v);
@@ -156,7 +156,7 @@ void Animator::play(std::string state) {
   syncController();
   int i = controller ? controller->findState(state) : -1;
   if (i < 0) {
-    world().log().warningf("Animator on \"{}\": no state \"{}\"", object().path(), state);
+    world().log().warningf("Animator on \"{}\": no state \"{}\"{}", object().path(), state, object().whereInFile());
     return;
   }
   enter(i);

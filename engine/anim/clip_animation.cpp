@@ -55,7 +55,7 @@ bool ClipAnimation::play(std::string name) {
   else
     target = state(name);
   if (!target) {
-    world().log().warningf("ClipAnimation on \"{}\": no clip \"{}\" to play", object().path(), name);
+    world().log().warningf("ClipAnimation on \"{}\": no clip \"{}\" to play{}", object().path(), name, object().whereInFile());
     return false;
   }
   for (auto& s : all) s.playing = false;

@@ -35,6 +35,11 @@ std::string SceneObject::where() const {
   return spot.empty() ? "\"" + path() + "\"" : "\"" + path() + "\" (" + spot + ")";
 }
 
+std::string SceneObject::whereInFile() const {
+  std::string spot = origin_.text();
+  return spot.empty() ? std::string() : " (at \"" + path() + "\", " + spot + ")";
+}
+
 std::string SceneObject::path() const {
   std::string p = name_;
   for (Node* n = node_.parent(); n; n = n->parent()) p = n->object().name() + "/" + p;

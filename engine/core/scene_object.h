@@ -91,9 +91,13 @@ class SceneObject {
   // by code); copies keep their source's.
   const SourceSpot& origin() const { return origin_; }
   void setOrigin(SourceSpot spot) { origin_ = std::move(spot); }
-  // For messages about this object: "Level/Pursuer 1 (assets/Scenes/Level01.yaml:812)",
-  // or the path alone when it was not read from a file.
+  // For messages about this object: "\"Level/Pursuer 1\" (assets/Scenes/Level01.yaml:812)",
+  // or the quoted path alone when it was not read from a file.
   std::string where() const;
+  // The end of a message about this object, so the designer finds it:
+  // " (at \"Level/Pursuer 1\", assets/Scenes/Level01.yaml:812)"; empty for an
+  // object that code made (its message needs no file).
+  std::string whereInFile() const;
 
  private:
   friend class World;

@@ -41,7 +41,8 @@ bool NavMeshSource::appendTo(NavBakeInput& input, Log& log) const {
   }
   std::string file = resolveMeshFile(mesh, world());
   if (file.empty()) {
-    log.warningf("Navigation: mesh \"{}\" of {} not found; it is left out of the bake", mesh, object().path());
+    log.warningf("Navigation: mesh \"{}\" of {} not found; it is left out of the bake{}", mesh, object().path(),
+                 object().whereInFile());
     return false;
   }
   return input.addObj(file, &node(), obstacle, log);

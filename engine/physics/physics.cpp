@@ -56,7 +56,8 @@ void Physics::addCollider(Collider& c) {
   c.object().node().clearTransformDirty();
   m.insertCollider(ref, *this);
   if (!ref.shape && dynamic_cast<MeshCollider*>(&c))
-    m.world.log().warningf("MeshCollider on {} has no mesh; it collides with nothing", c.object().path());
+    m.world.log().warningf("MeshCollider on {} has no mesh; it collides with nothing{}", c.object().path(),
+                           c.object().whereInFile());
   if (ref.trigger) {
     ref.triggerRank = m.nextTriggerRank++;
     m.triggers.push_back(&ref);
@@ -141,7 +142,8 @@ void Physics::addBody(RigidBody& rb) {
   Impl& m = *impl_;
   if (m.bodies.count(&rb)) return;
   if (m.objects.count(&rb.object()) && m.objects[&rb.object()].body) {
-    m.world.log().warningf("{} has more than one RigidBody; only the first moves it", rb.object().path());
+    m.world.log().warningf("{} has more than one RigidBody; only the first moves it{}", rb.object().path(),
+                           rb.object().whereInFile());
     return;
   }
   auto b = std::make_unique<BodyEntry>();

@@ -160,8 +160,8 @@ struct Physics::Impl {
       return true;
     if (!e.warnedPlacement) {
       e.warnedPlacement = true;
-      world.log().warningf("Physics: {} has a position, rotation or scale that is not a number; its collider is left out",
-                           e.object->path());
+      world.log().warningf("Physics: {} has a position, rotation or scale that is not a number; its collider is left out{}",
+                           e.object->path(), e.object->whereInFile());
     }
     return false;
   }

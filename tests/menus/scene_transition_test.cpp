@@ -51,8 +51,10 @@ class SceneTransitionTest : public ::testing::Test {
 TEST_F(SceneTransitionTest, UnknownSceneIsReportedAndChangesNothing) {
   transition->changeScene("Nowhere");
   settle();
-  EXPECT_TRUE(f.tw().log().contains(LogLevel::Error,
-                                    "SceneTransition Error: The scene 'Nowhere' does not exist on the list."));
+  // The fixed message, then where the transition was written.
+  EXPECT_TRUE(f.tw().log().contains(LogLevel::Error, "SceneTransition Error: The scene 'Nowhere' does not exist on the list. "
+                                                     "(at \"Overlay\", " +
+                                                         (f.assets() / "Scenes/Home.yaml").string() + ":3)"));
   EXPECT_FALSE(KeltoSceneTransition::isLoading);
   EXPECT_TRUE(present("HomeMarker"));
 }
