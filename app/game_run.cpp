@@ -131,6 +131,8 @@ class GameRun {
     if (o_.platform == "mobile") setup.platform = PlatformFamily::Phone;
     else if (o_.platform == "desktop") setup.platform = PlatformFamily::Desktop;
     if (!registerServices(*world_, setup)) return kExitFatal;
+    if (setup.prefsDir.empty())
+      if (auto* prefs = world_->service<PreferencesStore>()) prefs->markNotKept("no preferences folder on this system");
     if (!backend_->headless()) applyStartDisplay();
     // Only a run that ends with a screenshot needs its frames kept readable;
     // the others draw straight into the window.

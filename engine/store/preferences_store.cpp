@@ -19,6 +19,18 @@ bool isDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+PreferencesStore::Trouble troubleOf(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return PreferencesStore::Trouble::Locked;
+    case SQLITE_FULL: return PreferencesStore::Trouble::DiskFull;
+    case SQLITE_READONLY: return PreferencesStore::Trouble::ReadOnly;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: return PreferencesStore::Trouble::FolderUnusable;
+    default: return PreferencesStore::Trouble::WriteFailed;
+  }
+}
+
 std::string timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -36,6 +48,8 @@ struct PreferencesStore::Impl {
   sqlite3_stmt* set = nullptr;
   sqlite3_stmt* del = nullptr;
   std::string lastError;
+  int lastCode = SQLITE_OK;
+  int busyTimeoutMs = kBusyTimeoutMs;
 
   ~Impl() { close(); }
 
@@ -50,6 +64,7 @@ struct PreferencesStore::Impl {
 
   // Returns SQLITE_OK, or the code that made the open fail (lastError says why).
   int fail(int rc) {
+    lastCode = rc;
     lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     close();
     return rc;
@@ -73,7 +88,7 @@ struct PreferencesStore::Impl {
     // into it or delete the journal: a damaged database is moved aside as it is.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another copy of the game holding the file briefly is not damage.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     if (!file.empty()) {
       // WAL with FULL syncs each commit's journal before the set returns, so a
       // value survives a crash or power loss from then on.
@@ -137,8 +152,9 @@ struct PreferencesStore::Impl {
   }
 };
 
-PreferencesStore::PreferencesStore(const std::string& folder, Log& log)
+PreferencesStore::PreferencesStore(const std::string& folder, Log& log, int busyTimeoutMs)
     : impl_(std::make_unique<Impl>()), log_(log) {
+  impl_->busyTimeoutMs = busyTimeoutMs;
   if (folder.empty()) {
     if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
     return;
@@ -146,9 +162,30 @@ PreferencesStore::PreferencesStore(const std::string& folder, Log& log)
   std::error_code ec;
   fs::create_directories(folder, ec);
   path_ = (fs::path(folder) / kFileName).string();
+  if (ec) {
+    // A file where the folder should be, a folder that cannot be made.
+    impl_->lastError = ec.message();
+    impl_->lastCode = SQLITE_CANTOPEN;
+    fallBackToMemory();
+    return;
+  }
   int rc = impl_->open(path_);
   if (rc != SQLITE_OK && isDamage(rc)) rc = moveAsideAndReopen(impl_->lastError);
-  if (rc != SQLITE_OK) fallBackToMemory();
+  if (rc != SQLITE_OK) {
+    fallBackToMemory();
+    return;
+  }
+  // Another copy of the game in the middle of a long write: found out now, so
+  // a title can say so before the player's first save is refused. Taking the
+  // write lock and letting it go writes nothing.
+  if ((rc = impl_->exec("BEGIN IMMEDIATE")) != SQLITE_OK) {
+    lockedAtOpen_ = true;
+    lastWriteTrouble_ = troubleOf(rc);
+    troubleDetail_ = path_ + ": " + impl_->lastError;
+    log_.warningf("PreferencesStore: {} is held by another program ({}); saving may fail", path_, impl_->lastError);
+  } else {
+    impl_->exec("ROLLBACK");
+  }
 }
 
 int PreferencesStore::moveAsideAndReopen(const std::string& why) {
@@ -174,6 +211,9 @@ int PreferencesStore::moveAsideAndReopen(const std::string& why) {
 void PreferencesStore::fallBackToMemory() {
   log_.errorf("PreferencesStore: cannot open {} ({}); keeping preferences in memory for this run", path_,
               impl_->lastError);
+  notKept_ = true;
+  lastWriteTrouble_ = troubleOf(impl_->lastCode);
+  troubleDetail_ = path_ + ": " + impl_->lastError;
   path_.clear();
   impl_->close();
   if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
@@ -187,8 +227,15 @@ bool PreferencesStore::write(const std::string& key, const std::string* value) {
     Impl::bind(st, 1, key);
     if (value) Impl::bind(st, 2, *value);
     int rc = impl_->run(st);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+      unsaved_.erase(key);
+      lockedAtOpen_ = false;
+      return true;
+    }
     log_.errorf("PreferencesStore: cannot {} \"{}\": {}", what, key, impl_->lastError);
+    unsaved_.insert(key);
+    lastWriteTrouble_ = troubleOf(rc);
+    troubleDetail_ = "\"" + key + "\": " + impl_->lastError;
     // Damage found after a clean open (a disk fault, another program): keep
     // the old file, start afresh and try once more.
     if (attempt > 0 || !isDamage(rc) || path_.empty()) return false;
@@ -200,6 +247,22 @@ bool PreferencesStore::write(const std::string& key, const std::string* value) {
 }
 
 PreferencesStore::~PreferencesStore() = default;
+
+PreferencesStore::Trouble PreferencesStore::trouble() const {
+  if (notKept_) return lastWriteTrouble_ == Trouble::Locked ? Trouble::Locked : Trouble::FolderUnusable;
+  return unsaved_.empty() && !lockedAtOpen_ ? Trouble::None : lastWriteTrouble_;
+}
+
+void PreferencesStore::setBusyTimeout(int ms) {
+  impl_->busyTimeoutMs = ms;
+  if (impl_->db) sqlite3_busy_timeout(impl_->db, ms);
+}
+
+void PreferencesStore::markNotKept(const std::string& why) {
+  notKept_ = true;
+  lastWriteTrouble_ = Trouble::FolderUnusable;
+  troubleDetail_ = why;
+}
 
 bool PreferencesStore::hasKey(const std::string& key) const { return getString(key).has_value(); }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/world.h"
@@ -14,11 +15,22 @@ namespace kelto {
 class PreferencesStore : public Service {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // How long a write waits for a lock another program (a second copy of the
+  // game) holds on the file before it gives up.
+  static constexpr int kBusyTimeoutMs = 2000;
+
+  // Why what is set here may not be kept on the device: the folder could not
+  // be used (everything lives in memory for this run), another program holds
+  // the file, the disk is full, the file is read-only, or a write failed for
+  // another reason. None while every value set is stored (a store kept in
+  // memory on purpose, as in tests, has none).
+  enum class Trouble : int32_t { None, FolderUnusable, Locked, DiskFull, ReadOnly, WriteFailed };
 
   // Opens (or creates) "prefs.sqlite3" in `folder`; an empty folder keeps
   // everything in memory (tests). A folder that cannot be used also falls back
   // to memory, with an error in the log.
-  PreferencesStore(const std::string& folder, Log& log);
+  // `busyTimeoutMs`: how long writes wait for another program's lock.
+  PreferencesStore(const std::string& folder, Log& log, int busyTimeoutMs = kBusyTimeoutMs);
   ~PreferencesStore() override;
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -40,6 +52,16 @@ class PreferencesStore : public Service {
   // Where a damaged database was moved at open, or empty.
   const std::string& movedAsidePath() const { return movedAside_; }
 
+  // The trouble in the way of keeping values now (see Trouble), and the
+  // technical words for it (for the log). A write that failed stays trouble
+  // until the same key is written again successfully.
+  Trouble trouble() const;
+  const std::string& troubleDetail() const { return troubleDetail_; }
+  // For a run that has no folder to keep the store in at all.
+  void markNotKept(const std::string& why);
+  // How long writes wait for another program's lock (kBusyTimeoutMs unless set).
+  void setBusyTimeout(int ms);
+
  private:
   struct Impl;
   int moveAsideAndReopen(const std::string& why);
@@ -51,6 +73,11 @@ class PreferencesStore : public Service {
   std::string path_;
   std::string movedAside_;
   Log& log_;
+  bool notKept_ = false;             // in memory because the folder failed
+  bool lockedAtOpen_ = false;        // another program held the write lock at open
+  Trouble lastWriteTrouble_ = Trouble::None;
+  std::set<std::string> unsaved_;    // keys whose last write failed
+  std::string troubleDetail_;
 };
 
 }  // namespace kelto

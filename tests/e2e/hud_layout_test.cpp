@@ -18,6 +18,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_game_gui.h"
+#include "game/kelto_storage_notice.h"
 #include "tests/e2e/level_run.h"
 
 namespace kelto {
@@ -100,6 +101,12 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
   // the open tablet together with the objective, the totals and the keys.
   objectAt(w, "Hud/MessageBox").setActive(true);
   objectAt(w, "Hud/ExtraLife").setActive(true);
+  // The storage notice too, with its longest reason (a store that cannot be
+  // kept shows it by itself; this store can).
+  objectAt(w, "StorageNotice").get<KeltoStorageNotice>()->setEnabled(false);
+  objectAt(w, "StorageNotice/Panel").setActive(true);
+  objectAt(w, "StorageNotice/Panel/Text").get<UIText>()->text =
+      "Progress cannot be saved: another copy of Kelto is using the save file. Play on; it is kept until you quit.";
   KeltoGameGUI::singleton->showTablet(true);
   run.step(30);  // the tablet slides in
   ASSERT_TRUE(objectAt(w, "Hud/Objective").activeSelf()) << "the level has an objective";
@@ -107,7 +114,7 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
   // The tablet, opened on purpose, may cover the play; the phone's own
   // controls sit where the thumbs are.
   const std::vector<const char*> display = {"Hud/Objective", "Hud/Stats", "Hud/MessageBox", "Hud/ExtraLife",
-                                            "Hud/PauseButton"};
+                                            "Hud/PauseButton", "StorageNotice/Panel"};
   auto with = [&](std::vector<const char*> more) {
     std::vector<const char*> all = display;
     all.insert(all.end(), more.begin(), more.end());
@@ -150,6 +157,7 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
     objectAt(w, "Hud/DeathScreen").setActive(true);
     objectAt(w, "Hud/HealthNotice").setActive(true);
     expectTextsFit(w, objectAt(w, "Hud"), screen);
+    expectTextsFit(w, objectAt(w, "StorageNotice"), screen);
     objectAt(w, "Hud/DeathScreen").setActive(false);
     objectAt(w, "Hud/HealthNotice").setActive(false);
   }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +110,94 @@ TEST_F(PrefsTest, UnusableFolderFallsBackToMemory) {
   EXPECT_TRUE(s.setString("k", "v"));
   EXPECT_EQ(s.getString("k"), "v");
   EXPECT_EQ(fileText(blocker), "x");  // never touched
+}
+
+TEST_F(PrefsTest, TroubleSaysWhyValuesAreNotKept) {
+  using T = PreferencesStore::Trouble;
+  fs::path blocker = dir / "file";
+  std::ofstream(blocker) << "x";
+  struct Case {
+    const char* what;
+    std::string folder;
+    T trouble;
+  } cases[] = {
+      {"a usable folder", dir.string(), T::None},
+      {"in memory on purpose", "", T::None},
+      {"a file where the folder should be", blocker.string(), T::FolderUnusable},
+      {"a folder that cannot be made", "/proc/kelto-cannot-write", T::FolderUnusable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PreferencesStore store(c.folder, tw->log());
+    EXPECT_EQ(store.trouble(), c.trouble);
+    EXPECT_TRUE(store.setString("GameData", "{}")) << "the run goes on in memory";
+    EXPECT_EQ(store.trouble(), c.trouble) << "a write to memory keeps nothing on the device";
+    EXPECT_EQ(store.troubleDetail().empty(), c.trouble == T::None) << store.troubleDetail();
+  }
+  PreferencesStore memory("", tw->log());
+  memory.markNotKept("no preferences folder on this system");
+  EXPECT_EQ(memory.trouble(), T::FolderUnusable);
+
+  // A read-only folder (the superuser writes anywhere, so only others see it).
+  if (::geteuid() != 0) {
+    fs::path ro = dir / "readonly";
+    fs::create_directories(ro);
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+    PreferencesStore store(ro.string(), tw->log());
+    EXPECT_EQ(store.trouble(), T::FolderUnusable) << store.troubleDetail();
+    fs::permissions(ro, fs::perms::owner_all);
+  }
+}
+
+TEST_F(PrefsTest, ASecondCopyHoldingTheFileIsWaitedForThenReported) {
+  using T = PreferencesStore::Trouble;
+  PreferencesStore store(dir.string(), tw->log());
+  ASSERT_TRUE(store.setString("GameData", "{\"totalShards\":1}"));
+  // Another program (a second copy of the game) in the middle of a write.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('x', 'y') ON CONFLICT(key) DO NOTHING;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  // A lock let go within the wait: the write goes through.
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(store.setString("GameData", "{\"totalShards\":2}"));
+  release.join();
+  EXPECT_EQ(store.trouble(), T::None);
+
+  // A lock held past the wait: the write fails, says so, and the notice's
+  // state stays until the same key is stored.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE key = 'x';", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  store.setBusyTimeout(100);
+  EXPECT_FALSE(store.setString("GameData", "{\"totalShards\":3}"));
+  EXPECT_EQ(store.trouble(), T::Locked);
+  EXPECT_NE(store.troubleDetail().find("locked"), std::string::npos) << store.troubleDetail();
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(store.setString("other", "1"));
+  EXPECT_EQ(store.trouble(), T::Locked) << "GameData is still not stored";
+  EXPECT_TRUE(store.setString("GameData", "{\"totalShards\":3}"));
+  EXPECT_EQ(store.trouble(), T::None);
+
+  // A copy that starts while the other writes says so before its first save,
+  // and forgets it once a save goes through.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE key = 'x';", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    PreferencesStore second(dir.string(), tw->log(), 100);
+    EXPECT_FALSE(second.inMemory()) << "it reads what is there";
+    EXPECT_EQ(second.getString("GameData"), "{\"totalShards\":3}");
+    EXPECT_EQ(second.trouble(), T::Locked);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(second.setString("GameData", "{\"totalShards\":3}"));
+    EXPECT_EQ(second.trouble(), T::None);
+  }
+  sqlite3_close(other);
+  EXPECT_EQ(PreferencesStore(dir.string(), tw->log()).getString("GameData"), "{\"totalShards\":3}");
 }
 
 // A child process sets keys and reports each one after setString returns;

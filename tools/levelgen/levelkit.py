@@ -323,6 +323,9 @@ def hud(s, replace=None):
         assert old in text, f"the HUD has no '{old}' to replace"
         text = text.replace(old, new)
     s(text)
+    # Progress that cannot be saved is said in play too, not only in the log.
+    s("""- prefab: Prefabs/StorageNotice
+  name: StorageNotice""")
 
 
 # ------------------------------------------------------------ pieces of a place
