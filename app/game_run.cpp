@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/assets_dir.h"
+#include "app/scene_script_player.h"
 #include "app/services.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -152,6 +153,17 @@ class GameRun {
       }
       script.emplace(std::move(s));
     }
+    if (!o_.inputRoute.empty()) {
+      std::vector<std::string> axes;
+      for (auto& a : input.axes()) axes.push_back(a.name);
+      InputRoute r = readInputRoute(o_.inputRoute, axes);
+      if (!r.errors.empty()) {
+        for (auto& e : r.errors) log.error(e);
+        return kExitFatal;
+      }
+      route_ = std::make_unique<SceneScriptPlayer>(*world_, std::move(r.legs), r.folder);
+      route_->setQuitWhenDone(true);
+    }
     if (!backend_->headless())
       input.addFeeder([this](Input& in) {
         if (backend_->pumpEvents(&in).quit) world_->requestQuit();
@@ -165,6 +177,10 @@ class GameRun {
               o_.headless ? " (headless)" : "", *assets, builtInModules());
     if (!loadFirstScene(*world_, o_)) return kExitFatal;
     int status = loop();
+    if (route_ && !route_->error().empty()) {
+      log.errorf("{}: {}", o_.inputRoute, route_->error());
+      status = kExitFatal;
+    }
     if (!o_.dumpStateFile.empty()) {
       std::string why;
       if (!writeWorldState(*world_, o_.dumpStateFile, why)) {
@@ -266,6 +282,8 @@ class GameRun {
   // Declared before the world: the world is always torn down first.
   std::unique_ptr<PlatformBackend> backend_;
   std::unique_ptr<World> world_;
+  // --input-route; it feeds the world's input, which goes with the world.
+  std::unique_ptr<SceneScriptPlayer> route_;
 };
 
 }  // namespace

@@ -50,7 +50,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("--headless", o.headless, "No window and no audio device");
   auto* framesOpt = app.add_option("--frames", frames, "Quit after N frames")->check(kCount);
   auto* dtOpt = app.add_option("--fixed-dt", fixedDt, "Real delta of every frame in seconds (headless default 1/60)")->check(kSeconds);
-  app.add_option("--input", o.inputScript, "Play a script of timed input events (docs/INPUT_SCRIPTS.md)");
+  auto* inputOpt =
+      app.add_option("--input", o.inputScript, "Play a script of timed input events (docs/INPUT_SCRIPTS.md)");
+  app.add_option("--input-route", o.inputRoute,
+                 "Play one input script per scene, in the order FILE lists them, each from its scene's first frame "
+                 "(docs/INPUT_SCRIPTS.md)")
+      ->excludes(inputOpt);
   auto* shotOpt = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
   app.add_option("--log", o.logFile, "Also write the log to FILE");
   app.add_option("--frame-times", o.frameTimesFile, "Write the wall-clock interval between frame starts, in ms, one line per frame");

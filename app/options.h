@@ -21,6 +21,7 @@ struct Options {
   std::optional<int64_t> frames;
   std::optional<double> fixedDt;
   std::string inputScript;
+  std::string inputRoute;  // one input script per scene (docs/INPUT_SCRIPTS.md)
   std::string screenshot;
   std::string logFile;
   std::string frameTimesFile;  // one line per frame: the interval since the previous frame, ms

@@ -18,6 +18,17 @@ struct SceneScript {
   std::string script;  // the input script that plays it; empty: no input
 };
 
+// A route file (`kelto --input-route`): one leg a line, the scene's name and
+// optionally the script that plays it, a path relative to the route file;
+// blank lines and `#` comments are skipped. Every script is read once here, so
+// a broken one is reported before the run starts.
+struct InputRoute {
+  std::vector<SceneScript> legs;
+  std::string folder;               // the scripts' paths are relative to it
+  std::vector<std::string> errors;  // "FILE:LINE: message"; none when it reads
+};
+InputRoute readInputRoute(const std::string& path, const std::vector<std::string>& axes);
+
 class SceneScriptPlayer {
  public:
   // `legs` in the order their scenes come up; scripts are paths under `inputDir`.
@@ -29,6 +40,10 @@ class SceneScriptPlayer {
   // How many legs have begun; all of them once the last scene came up.
   size_t legsStarted() const { return next_; }
   bool finished() const { return next_ == legs_.size(); }
+  // The last leg has begun and its script (if it has one) has played out.
+  bool done() const { return finished() && (!player_ || player_->finished()); }
+  // Ask the world to quit once done, or at the first error.
+  void setQuitWhenDone(bool on) { quitWhenDone_ = on; }
 
  private:
   void feed(Input& in);
@@ -44,6 +59,7 @@ class SceneScriptPlayer {
   double baseTime_ = 0;
   size_t next_ = 0;
   std::string error_;
+  bool quitWhenDone_ = false;
 };
 
 }  // namespace kelto

@@ -10,7 +10,8 @@
 //  - BM_NavBake/<level>: baking the level's navigation mesh from its loaded
 //    geometry (no disk cache), one bake an iteration.
 //  - BM_DemoRouteWindowed: the whole demo, title to credits and back, in a real
-//    window with the GL renderer, one input script per scene; counter
+//    window with the GL renderer, played from assets/Input/demo_route.txt (one
+//    input script per scene, as `kelto --input-route` plays it); counter
 //    peak_rss_mb is the process's peak resident memory at the end, frames the
 //    frames it took. Run it under Xvfb; without a display it is skipped.
 //    `--benchmark_filter=BM_DemoRouteWindowed` alone gives the route's own peak.
@@ -129,14 +130,6 @@ void navBake(benchmark::State& state, const char* scene) {
 }
 
 void BM_DemoRouteWindowed(benchmark::State& state) {
-  const std::vector<SceneScript> route = {
-      {"Boot", "title_new_game.txt"},        {"Briefing", "briefing_skip.txt"},
-      {"Level01", "level01_finish.txt"},     {"Debriefing", "briefing_skip.txt"},
-      {"LevelSelect", "levelselect_level02.txt"}, {"Level02", "level02_route.txt"},
-      {"Quayside", "briefing_skip.txt"},     {"LevelSelect", "levelselect_level03.txt"},
-      {"Level03", "level03_route.txt"},      {"Finale", "briefing_skip.txt"},
-      {"Credits", "credits_skip.txt"},       {"Boot", ""},
-  };
   int64_t frames = 0;
   for (auto _ : state) {
     auto world = std::make_unique<World>();
@@ -152,7 +145,14 @@ void BM_DemoRouteWindowed(benchmark::State& state) {
       return;
     }
     world->service<Input>()->addFeeder([&](Input& in) { window->pumpEvents(&in); });
-    SceneScriptPlayer player(*world, route, kInput);
+    std::vector<std::string> axes;
+    for (auto& a : world->service<Input>()->axes()) axes.push_back(a.name);
+    InputRoute route = readInputRoute(kInput + "/demo_route.txt", axes);
+    if (!route.errors.empty()) {
+      state.SkipWithError(route.errors.front().c_str());
+      return;
+    }
+    SceneScriptPlayer player(*world, route.legs, route.folder);
     if (!world->service<SceneManager>()->loadSceneNow("Boot")) {
       state.SkipWithError("the title did not load");
       return;

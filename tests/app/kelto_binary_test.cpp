@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/json/json_reader.h"
+#include "engine/store/preferences_store.h"
 #include "tests/support/test_world.h"
 
 namespace kelto {
@@ -83,6 +86,7 @@ TEST_F(KeltoBinary, BadArgumentsExitWithTwo) {
   EXPECT_EQ(run("--frames minus").status, 2);
   EXPECT_EQ(run("--no-such-option").status, 2);
   EXPECT_EQ(run("--headless --screenshot x.png").status, 2);
+  EXPECT_EQ(run("--headless --input a.txt --input-route b.txt").status, 2) << "one way of feeding input";
 }
 
 TEST_F(KeltoBinary, BrokenInputScriptNamesTheLine) {
@@ -112,6 +116,57 @@ TEST_F(KeltoBinary, UnreadableInputScriptIsFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto r = run("--headless --frames 3 " + prefs() + " " + assets() + " --input '" + (tmp / c.name).string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// The demo from the title to the credits and back, one script per scene; once
+// the process has ended, the store on disk holds all three levels.
+TEST_F(KeltoBinary, TheWholeDemoPlaysFromItsRouteAndTheStoreHoldsItAfterwards) {
+  auto r = run("--headless " + prefs() + " " + assets() + " --input-route '" + test::assetsDir() +
+               "/Input/demo_route.txt'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  Log log;
+  log.setStderr(false);
+  std::optional<std::string> stored = PreferencesStore((tmp / "prefs").string(), log).getString("GameData");
+  ASSERT_TRUE(stored.has_value());
+  JsonValue save = parseJsonOrNull(*stored);
+  int paid = 0;
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(save["clearedLevels"][level].asInt(), 1);
+    EXPECT_EQ(save["stageRecords"][level]["set"].asInt(), 1);
+    EXPECT_GT(save["stageRecords"][level]["time"].asNumber(), 10);
+    // The first clear's reward and shards, as the story record keeps them.
+    const JsonValue& first = save["stageRecordsStory"][level];
+    EXPECT_GT(first["shards"].asInt(), 0);
+    paid += first["rank"].asInt() + first["shards"].asInt();
+  }
+  EXPECT_EQ(save["clearedLevels"][3].asInt(), 0);
+  EXPECT_EQ(save["totalShards"].asInt(), paid);
+}
+
+TEST_F(KeltoBinary, ABrokenInputRouteSaysWhereAndEndsTheRun) {
+  std::filesystem::create_directories(tmp / "route.d");
+  write("bad.txt", "0 down Flux\n");
+  write("ok.txt", "10 tap Return\n");
+  struct Case {
+    const char* route;  // written to route.txt; empty: the folder route.d is the route
+    const char* message;
+  } cases[] = {
+      {"Boot ok.txt extra\n", "route.txt:1: a leg is a scene and at most one script, not 'extra'"},
+      {"# comment\nBoot nope.txt\n", "nope.txt: cannot read the input script"},
+      {"Boot bad.txt\n", "bad.txt:1: unknown key 'Flux'"},
+      {"# nothing\n\n", "route.txt: the input route has no legs"},
+      {"", "route.d: cannot read the input route: it is a folder"},
+      {"Level01 ok.txt\n", "leg 1 expected the scene 'Level01', but 'Boot' came up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    std::string route = *c.route ? write("route.txt", c.route) : "'" + (tmp / "route.d").string() + "'";
+    auto r = run("--headless --frames 120 " + prefs() + " " + assets() + " --input-route " + route);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

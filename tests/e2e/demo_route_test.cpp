@@ -28,23 +28,6 @@ namespace {
 using test::LevelRun;
 using test::objectAt;
 
-// The scenes of the demo in the order a first play meets them, each with the
-// script that plays it (from the frame it comes up).
-const std::vector<SceneScript> kRoute = {
-    {"Boot", "title_new_game.txt"},
-    {"Briefing", "briefing_skip.txt"},
-    {"Level01", "level01_finish.txt"},
-    {"Debriefing", "briefing_skip.txt"},
-    {"LevelSelect", "levelselect_level02.txt"},
-    {"Level02", "level02_route.txt"},
-    {"Quayside", "briefing_skip.txt"},
-    {"LevelSelect", "levelselect_level03.txt"},
-    {"Level03", "level03_route.txt"},
-    {"Finale", "briefing_skip.txt"},
-    {"Credits", ""},
-    {"Boot", ""},
-};
-
 // What a level's results screen paid when it came up.
 struct Payout {
   int reward = 0, shards = 0;
@@ -71,7 +54,15 @@ TEST_F(DemoRoute, FromTheTitleThroughEveryLevelToTheCreditsAndBack) {
     LevelRun run("Boot", "", test::LevelRunSetup{prefs.string(), {}});
     ASSERT_TRUE(run.loaded());
     World& w = run.world();
-    SceneScriptPlayer route(w, kRoute, (std::filesystem::path(KELTO_SHIPPED_ASSETS) / "Input").string());
+    // The demo's route: the scenes in the order a first play meets them, each
+    // with the script that plays it from the frame it comes up.
+    std::vector<std::string> axes;
+    for (auto& a : w.service<Input>()->axes()) axes.push_back(a.name);
+    InputRoute legs = readInputRoute(KELTO_SHIPPED_ASSETS "/Input/demo_route.txt", axes);
+    ASSERT_EQ(legs.errors, std::vector<std::string>{});
+    ASSERT_EQ(legs.legs.size(), 12u);
+    ASSERT_EQ(legs.legs[7].scene, "LevelSelect");
+    SceneScriptPlayer route(w, legs.legs, legs.folder);
     for (int frame = 0; frame < 60 * 60 * 12 && !route.finished() && route.error().empty(); ++frame) {
       size_t before = route.legsStarted();
       run.step();
@@ -154,8 +145,8 @@ TEST(Credits, TheRollEndsAtTheTitleAndAKeyOrAClickCutsItShort) {
       EXPECT_GT(held, 60 * 3) << "The End stays a while";
       continue;
     }
+    int press = 0;  // a click: the button goes down in the next frame and up in the one after
     if (what == "click") {
-      int press = 0;  // the button goes down in the next frame and up in the one after
       input.addFeeder([&press](Input& in) {
         if (press < 2) in.setPointerButton(0, press++ == 0, {640, 300});
       });
