@@ -19,6 +19,8 @@
 #include "engine/store/preferences_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_check.h"
+#include "engine/scene/scene_watcher.h"
+#include "engine/render/camera.h"
 #include "engine/scene/state_dump.h"
 #include "engine/json/json_command.h"
 
@@ -176,6 +178,12 @@ class GameRun {
     log.infof("kelto {} on {}{}; assets {}; modules: {}", KELTO_VERSION, world_->service<Platform>()->identity(),
               o_.headless ? " (headless)" : "", *assets, builtInModules());
     if (!loadFirstScene(*world_, o_)) return kExitFatal;
+    if (o_.watch) {
+      SceneWatcher& watcher = SceneWatcher::install(*world_);
+      // The view stays on what was edited: cameras and their rigs keep their place.
+      watcher.keepPlacementOf([](const SceneObject& o) { return o.get<Camera>() != nullptr; });
+      log.info("Watching the scene files: saving the active scene, a prefab, a text bank or a sheet reloads it");
+    }
     int status = loop();
     if (route_ && !route_->error().empty()) {
       log.errorf("{}: {}", o_.inputRoute, route_->error());

@@ -48,6 +48,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--assets", o.assets, "Assets folder (default: the one next to the executable, then ./assets)");
   app.add_option("--prefs-dir", o.prefsDir, "Folder of the preferences store (default: the user's preferences folder)");
   app.add_flag("--headless", o.headless, "No window and no audio device");
+  app.add_flag("--watch", o.watch,
+               "Reload the active scene when it, a prefab, a text bank or a sheet is saved (a file that fails the check keeps the scene running)");
   auto* framesOpt = app.add_option("--frames", frames, "Quit after N frames")->check(kCount);
   auto* dtOpt = app.add_option("--fixed-dt", fixedDt, "Real delta of every frame in seconds (headless default 1/60)")->check(kSeconds);
   auto* inputOpt =

@@ -18,6 +18,7 @@ struct Options {
   std::string assets;      // empty: found next to the executable (see findAssetsDir)
   std::string prefsDir;    // empty: the platform's preferences folder
   bool headless = false;
+  bool watch = false;  // reload the active scene when its files are saved
   std::optional<int64_t> frames;
   std::optional<double> fixedDt;
   std::string inputScript;

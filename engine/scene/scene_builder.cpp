@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/closest_name.h"
 #include "engine/core/event_hook.h"
 #include "engine/core/key_id.h"
 #include "engine/core/scene_object.h"
@@ -406,7 +407,7 @@ std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope
   std::string typeName = scalarOf(typeNode);
   const TypeInfo* type = findType(typeName);
   if (!type || type->kind() != TypeKind::Component) {
-    error(file, typeNode, "unknown component type '" + typeName + "'");
+    error(file, typeNode, "unknown component type '" + typeName + "'" + didYouMean(typeName, componentTypeNames()));
     return nullptr;
   }
   if (!type->creatable()) {
@@ -436,7 +437,7 @@ void SceneBuilder::applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, b
       continue;
     }
     if (!f) {
-      error(file, kv.first, "unknown field '" + key + "' on " + c.type->name());
+      error(file, kv.first, "unknown field '" + key + "' on " + c.type->name() + fieldHint(*c.type, key, true));
       continue;
     }
     if (commented(scope, kv.first, kv.second)) continue;

@@ -72,6 +72,15 @@ std::optional<int> SceneManager::buildIndexOf(const std::string& name) const {
 
 std::string SceneManager::scenePath(const std::string& name) const { return scenePathFor(assetsDir_, name); }
 
+int SceneManager::addLoadListener(std::function<void(const std::string& name)> listener) {
+  loadListeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void SceneManager::removeLoadListener(int id) {
+  std::erase_if(loadListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 std::string SceneManager::activeSceneName() const {
   Scene* s = world_.activeScene();
   return s ? s->name : std::string();
@@ -217,6 +226,8 @@ bool SceneManager::activate(const std::string& name, const SceneDocument& doc) {
   for (auto& h : roots)
     if (SceneObject* o = h.get()) world_.bringToLife(*o);
   impl_->activating = wasActivating;
+  auto listeners = loadListeners_;
+  for (auto& [id, listener] : listeners) listener(name);
   // A load asked for while waking up, outside a frame, follows at once.
   if (!impl_->activating && !impl_->inFrame && impl_->deferred) {
     impl_->deferred = false;

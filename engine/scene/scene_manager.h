@@ -3,6 +3,7 @@
 // the end of the frame in which they are requested.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ class SceneManager : public Service {
   bool changePending() const;
 
   std::string activeSceneName() const;
+  // Called after each scene has come in (built and brought to life), with its
+  // name; returns an id for removeLoadListener.
+  int addLoadListener(std::function<void(const std::string& name)> listener);
+  void removeLoadListener(int id);
   bool lastLoadFailed() const { return lastLoadFailed_; }
   const std::string& assetsDir() const { return assetsDir_; }
   // Blocks until every background parse has finished (tests and tools; the
@@ -86,6 +91,8 @@ class SceneManager : public Service {
   std::vector<std::string> buildList_;
   bool lastLoadFailed_ = false;
   bool reproducibleLoads_ = false;
+  std::vector<std::pair<int, std::function<void(const std::string&)>>> loadListeners_;
+  int nextListener_ = 1;
 };
 
 }  // namespace kelto

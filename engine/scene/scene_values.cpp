@@ -7,6 +7,7 @@
 
 #include "engine/scene/scene_builder.h"
 
+#include "engine/core/closest_name.h"
 #include "engine/core/event_hook.h"
 #include "engine/core/key_id.h"
 #include "engine/core/scene_object.h"
@@ -260,7 +261,8 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
         std::string key = scalarOf(kv.first);
         const FieldInfo* f = rt->findField(key);
         if (!f) {
-          error(file, kv.first, "unknown field '" + key + "' in " + rt->name() + " ('" + pathText(ctx) + "')");
+          error(file, kv.first,
+                "unknown field '" + key + "' in " + rt->name() + " ('" + pathText(ctx) + "')" + fieldHint(*rt, key, false));
           continue;
         }
         if (commented(*ctx.scope, kv.first, kv.second)) continue;
@@ -380,7 +382,9 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
     std::string typeName = opText.substr(0, dot), opName = opText.substr(dot + 1);
     const TypeInfo* type = typeName == "SceneObject" ? &sceneObjectType() : findType(typeName);
     if (!type || (type->kind() != TypeKind::Component && type->kind() != TypeKind::Object)) {
-      error(file, op, "unknown type '" + typeName + "' in op '" + opText + "'");
+      std::vector<std::string> names = componentTypeNames();
+      names.push_back("SceneObject");
+      error(file, op, "unknown type '" + typeName + "' in op '" + opText + "'" + didYouMean(typeName, names));
       continue;
     }
     const OpInfo* info = type->findOp(opName);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "engine/core/closest_name.h"
+#include "engine/reflect/type_info.h"
+
 #include "engine/scene/scene_builder.h"
 
 namespace kelto::scene_detail {
@@ -54,6 +57,24 @@ bool decodeColor(const YAML::Node& n, Rgba& out) {
   }
   out = {v[0], v[1], v[2], v[3]};
   return true;
+}
+
+std::string fieldHint(const TypeInfo& type, const std::string& unknown, bool component) {
+  std::vector<std::string> names;
+  for (const FieldInfo* f : type.allFields()) names.push_back(f->name);
+  if (component) names.push_back("enabled");
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  std::string hint = closestName(unknown, names);
+  if (list.empty()) return " (it has no fields)";
+  return " (" + (hint.empty() ? std::string() : "did you mean '" + hint + "'?; ") + "its fields: " + list + ")";
+}
+
+std::vector<std::string> componentTypeNames() {
+  std::vector<std::string> names;
+  for (const TypeInfo* t : allTypes())
+    if (t->kind() == TypeKind::Component) names.push_back(t->name());
+  return names;
 }
 
 std::vector<std::string> splitPath(const std::string& s) {

@@ -11,6 +11,10 @@
 
 #include "engine/core/math.h"
 
+namespace kelto {
+class TypeInfo;
+}
+
 namespace kelto::scene_detail {
 
 struct ObjPlan;
@@ -38,6 +42,12 @@ bool decodeColor(const YAML::Node& n, Rgba& out);
 // When the line of `key` goes on, after the key's colon, with '#' and a
 // non-space (the way "#id" is written), that word; otherwise empty.
 std::string commentAfterKey(const std::string& text, const YAML::Node& key);
+
+// " (did you mean 'speed'?; its fields: a, b, c)" for an unknown field of `type`;
+// `component` adds `enabled`, which every component takes.
+std::string fieldHint(const TypeInfo& type, const std::string& unknown, bool component);
+// Every registered component type's name, for "did you mean".
+std::vector<std::string> componentTypeNames();
 
 // "A/B/C" as its names (empty names kept, so "A//B" finds nothing).
 std::vector<std::string> splitPath(const std::string& s);

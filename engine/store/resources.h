@@ -53,6 +53,8 @@ class Resources : public Service {
   static void registerLoader(std::string kind, Loader loader);
   // Drops every cached load (tests that rewrite files).
   void clearCache() { cache_.clear(); }
+  // Drops the cached loads of one path, of every kind (a file changed on disk).
+  void forget(const std::string& path) { std::erase_if(cache_, [&](const auto& e) { return e.first.second == path; }); }
 
  private:
   std::string assetsDir_;
