@@ -11,6 +11,7 @@
 #include "app/services.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/controller_mappings.h"
 #include "engine/platform/display.h"
 #include "engine/platform/frame_limiter.h"
 #include "engine/platform/platform.h"
@@ -96,11 +97,12 @@ class GameRun {
     auto assets = resolveAssets(o_, exeDir_, log);
     if (!assets) return kExitFatal;
 
+    const std::string prefsDir = resolvePrefs(o_, log);
     if (o_.headless) {
       backend_ = makeHeadlessBackend();
     } else {
       WindowOptions w;
-      w.controllerDatabase = (fs::path(*assets) / "Settings" / "gamecontrollerdb.txt").string();
+      w.controllerDatabases = controllerDatabaseFiles(*assets, prefsDir);
       backend_ = makeSdlBackend(w, log);
       if (!backend_) {
         log.error("cannot open a window (use --headless to run without one)");
@@ -130,7 +132,7 @@ class GameRun {
         return kExitFatal;
       }
     }
-    ServiceSetup setup{*assets, resolvePrefs(o_, log), backend_.get()};
+    ServiceSetup setup{*assets, prefsDir, backend_.get()};
     if (o_.platform == "mobile") setup.platform = PlatformFamily::Phone;
     else if (o_.platform == "desktop") setup.platform = PlatformFamily::Desktop;
     if (!registerServices(*world_, setup)) return kExitFatal;
@@ -172,6 +174,9 @@ class GameRun {
       });
     if (script)
       input.addFeeder([this, &script](Input& in) {
+        // The window may move to a screen of another density.
+        Vec2i d = backend_->drawableSize(), p = backend_->windowPoints();
+        script->setPointerScale(windowToDrawable({1, 1}, p, d));
         script->apply(world_->clock().frameCount(), world_->clock().unscaledTime(), in, world_.get());
       });
 

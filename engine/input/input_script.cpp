@@ -188,9 +188,9 @@ void InputScriptPlayer::run(const InputScriptEvent& e, uint64_t frame, Input& in
       tapReleases_.emplace_back(frame + 1, e.key);
       break;
     case K::Axis: input.setAxisOverride(e.axis, e.value); break;
-    case K::PointerDown: input.setPointerButton(0, true, e.position); break;
-    case K::PointerUp: input.setPointerButton(0, false, e.position); break;
-    case K::PointerMove: input.movePointer(e.position); break;
+    case K::PointerDown: input.setPointerButton(0, true, inPixels(e.position)); break;
+    case K::PointerUp: input.setPointerButton(0, false, inPixels(e.position)); break;
+    case K::PointerMove: input.movePointer(inPixels(e.position)); break;
     case K::Quit:
       if (world) world->requestQuit();
       break;

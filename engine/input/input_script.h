@@ -69,15 +69,20 @@ class InputScriptPlayer {
   void apply(uint64_t frame, double time, Input& input, World* world);
   // Everything has been applied, releases of taps included.
   bool finished() const;
+  // Script positions are window units; the game hit-tests in drawable pixels,
+  // which a high-density screen has more of. Each is multiplied by this.
+  void setPointerScale(Vec2 scale) { pointerScale_ = scale; }
 
  private:
   void run(const InputScriptEvent& e, uint64_t frame, Input& input, World* world);
+  Vec2 inPixels(Vec2 p) const { return {p.x * pointerScale_.x, p.y * pointerScale_.y}; }
 
   InputScript script_;
   std::vector<size_t> byFrame_;  // indices into the script's events
   std::vector<size_t> byTime_;
   size_t nextFrame_ = 0, nextTime_ = 0;
   std::vector<std::pair<uint64_t, KeyId>> tapReleases_;
+  Vec2 pointerScale_{1, 1};
 };
 
 }  // namespace kelto

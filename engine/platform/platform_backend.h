@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
@@ -30,6 +31,9 @@ class PlatformBackend {
   virtual PlatformEvents pumpEvents(Input* input) = 0;
   // Size of the drawable area in pixels (headless: the virtual screen size).
   virtual Vec2i drawableSize() const = 0;
+  // Size of the window in the OS's window units, in which mouse events come.
+  // On a high-density screen it is smaller than the drawable size.
+  virtual Vec2i windowPoints() const { return drawableSize(); }
   virtual bool focused() const { return true; }
   // Blocks until an event arrives or the timeout passes (used while paused on
   // focus loss, so an unfocused game does not spin).
@@ -46,6 +50,13 @@ class PlatformBackend {
   virtual int32_t applyVsyncCount(int32_t count) { return count; }
   virtual std::string lastError() const { return {}; }
 };
+
+// A point in window units (top left origin) as a drawable pixel: the game
+// draws, lays out its UI and hit-tests in drawable pixels.
+inline Vec2 windowToDrawable(Vec2 p, Vec2i windowPoints, Vec2i drawable) {
+  return {p.x * static_cast<float>(drawable.x) / static_cast<float>(windowPoints.x > 0 ? windowPoints.x : 1),
+          p.y * static_cast<float>(drawable.y) / static_cast<float>(windowPoints.y > 0 ? windowPoints.y : 1)};
+}
 
 // "Linux desktop" on Linux; what the game reports as the platform it runs on.
 std::string platformIdentity();
@@ -68,8 +79,9 @@ std::unique_ptr<PlatformBackend> makeHeadlessBackend(Vec2i size = {1280, 720});
 struct WindowOptions {
   std::string title = "Kelto";
   Vec2i size = {1280, 720};
-  // A controller mapping database in SDL's text format, loaded when it exists.
-  std::string controllerDatabase;
+  // Controller mapping databases in SDL's text format, loaded in order where
+  // they exist (controllerDatabaseFiles), then SDL_GAMECONTROLLERCONFIG.
+  std::vector<std::string> controllerDatabases;
 };
 
 // The SDL2 window with its OpenGL 3.3 core context; null (with an error in the

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/input/input.h"
+#include "engine/platform/controller_mappings.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/sdl_keymap.h"
 
@@ -34,10 +35,7 @@ class SdlBackend final : public PlatformBackend {
       return false;
     }
     inited_ = true;
-    if (!o.controllerDatabase.empty() && std::filesystem::exists(o.controllerDatabase)) {
-      int n = SDL_GameControllerAddMappingsFromFile(o.controllerDatabase.c_str());
-      if (n < 0) log_.warningf("cannot read the controller database {}: {}", o.controllerDatabase, SDL_GetError());
-    }
+    addControllerMappings(o.controllerDatabases, log_);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -69,6 +67,12 @@ class SdlBackend final : public PlatformBackend {
   void swapWindow() override { SDL_GL_SwapWindow(window_); }
   bool focused() const override { return focused_; }
   void waitForEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+  Vec2i windowPoints() const override {
+    Vec2i s;
+    SDL_GetWindowSize(window_, &s.x, &s.y);
+    return s;
+  }
 
   Vec2i drawableSize() const override {
     int w = 0, h = 0;
@@ -178,11 +182,7 @@ class SdlBackend final : public PlatformBackend {
  private:
   // Window coordinates to drawable pixels (they differ on high-density screens).
   Vec2 toPixels(int x, int y) const {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    Vec2i d = drawableSize();
-    return {static_cast<float>(x) * static_cast<float>(d.x) / static_cast<float>(std::max(1, ww)),
-            static_cast<float>(y) * static_cast<float>(d.y) / static_cast<float>(std::max(1, wh))};
+    return windowToDrawable({static_cast<float>(x), static_cast<float>(y)}, windowPoints(), drawableSize());
   }
 
   // Every finger reaches Input as a touch (the on-screen stick follows its

@@ -185,6 +185,17 @@ TEST_F(InputScriptPlayback, PointerAndQuit) {
   EXPECT_TRUE(tw->quitRequested());
 }
 
+TEST_F(InputScriptPlayback, PointerPositionsAreWindowUnitsScaledToPixels) {
+  // A window drawn at twice its size in pixels: a script written for the
+  // window lands on the same things.
+  play("0 pointer 640 360 down\n1 pointer 100 50.5 move\n");
+  player_->setPointerScale({2, 2});
+  tw.step();
+  EXPECT_EQ(input_->pointerPosition(), Vec2(1280, 720));
+  tw.step();
+  EXPECT_EQ(input_->pointerPosition(), Vec2(200, 101));
+}
+
 TEST_F(InputScriptPlayback, AxisOverrideBeatsKeys) {
   play("0 down D\n0 axis Horizontal -1\n");
   tw.step();

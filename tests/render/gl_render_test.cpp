@@ -421,6 +421,36 @@ TEST_F(GlRender, FanBlendsOverTheWorldAndHidesBehindWhatIsInFront) {
   expectColor(at({1, 1, 0}), {255, 255, 255}, "empty fan");
 }
 
+TEST_F(GlRender, AHighDensityWindowDrawsAtItsDrawableSize) {
+  // The window is 64x64 units; its drawable, as a high-density screen gives
+  // it, 128x96 pixels. The picture is the drawable's, and the scene fills it.
+  test::TestWorld dense;
+  Renderer* r = Renderer::create(dense.world(), std::make_unique<FunctionSurface>([] { return Vec2i{128, 96}; },
+                                                                                   [] {}));
+  ASSERT_NE(r, nullptr);
+  SceneObject& camObj = dense->createObject("camera");
+  camObj.node().setPosition({0, 0, -10});
+  camObj.add<Camera>()->clearColor = {0, 0, 0, 1};
+  auto* light = dense->createObject("light").add<DirectionalLight>();
+  light->intensity = 0;
+  light->ambient = {1, 1, 1, 1};
+  auto* b = dense->createObject("box").add<BoxRenderer>();
+  b->color = {1, 0, 0, 1};
+  dense.step();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(r->readPixels(rgba, w, h));
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(h, 96);
+  EXPECT_EQ(r->frameSize(), (Vec2i{128, 96}));
+  auto px = [&](int x, int y) {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return Pixel{rgba[i], rgba[i + 1], rgba[i + 2]};
+  };
+  expectColor(px(64, 48), {255, 0, 0}, "the box in the middle of the drawable");
+  expectColor(px(2, 2), {0, 0, 0}, "clear colour in its corner");
+}
+
 TEST_F(GlRender, OverlayPassesDrawByLayerThenInTheOrderAdded) {
   // Each pass paints the whole picture its own colour: the last one shows.
   auto paint = [](float r, float g, float b) {

@@ -1,4 +1,5 @@
 #include "engine/core/gui_event.h"
+#include "engine/platform/platform_backend.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace kelto::test {
@@ -175,6 +176,24 @@ class Pointer : public UIFixture {
     tw.step();
   }
 };
+
+TEST_F(Pointer, OnAHighDensityScreenAWindowPointHitsWhatIsDrawnThere) {
+  // A window of 1280x720 units drawn in 2560x1440 pixels: the canvas scales
+  // by two, and the mouse reports window units.
+  UIScreen::of(w).size = {2560, 1440};
+  button("Corner", {-400, 200}, nullptr, {160, 60});
+  button("Middle", {0, 0}, nullptr, {160, 60});
+  const Vec2i window{1280, 720}, drawable{2560, 1440};
+  // Where the corner button's centre shows in the window, in window units.
+  Vec2 cornerOnWindow{640 - 400, 360 - 200};
+  click(windowToDrawable(cornerOnWindow, window, drawable));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Corner"}));
+  // Taken as pixels, the same window point lands elsewhere: on nothing.
+  click(cornerOnWindow);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Corner"}));
+  click(windowToDrawable({640, 360}, window, drawable));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Corner", "Middle"}));
+}
 
 TEST_F(Pointer, TheTopmostControlUnderThePointerIsClicked) {
   UIButton& under = button("Under", {0, 0}, nullptr, {200, 200});
