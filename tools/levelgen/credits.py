@@ -11,6 +11,7 @@ pad A or B, or a click go back to the title at once.
 import json
 import os
 
+import genfiles
 import levelkit as k
 from levelkit import f, vec
 
@@ -46,8 +47,7 @@ def write_roll(count):
     travel = SCREEN_H / 2 + (count - 1) * LINE + LINE / 2
     seconds = travel / SPEED
     path = os.path.join(k.ASSETS, "Anim", "credits_roll.yaml")
-    with open(path, "w") as fh:
-        fh.write(f"""# The credits roll rising over the screen, then the way back to the title.
+    genfiles.write(path, f"""# The credits roll rising over the screen, then the way back to the title.
 # Written by tools/levelgen/credits.py.
 wrap: clamp
 length: {f(seconds + HOLD)}
@@ -181,5 +181,7 @@ Escape, pad A or B, or a click leave at once.""")
 
 
 if __name__ == "__main__":
+    genfiles.start(__doc__)
     path, total = write_scene()
-    print(f"Credits: wrote {path}; {total:.1f} s of roll")
+    print(f"Credits: {total:.1f} s of roll")
+    genfiles.finish()

@@ -9,6 +9,7 @@ numbers than by hand; the e2e scripts are written from the same numbers.
 
     python3 tools/levelgen/level01.py      (from the repository root)
 """
+import genfiles
 import levelkit as k
 from levelkit import ENEMY_LAYER, FPS, PICKUP_LAYER, PLAYER_LAYER, WALL_LAYER, f, frange, vec
 
@@ -520,6 +521,8 @@ def write_scripts():
 
 
 if __name__ == "__main__":
+    genfiles.start(__doc__)
     n = write_scene()
     trail, caught = write_scripts()
     print(f"Level01: {n} shards ({len(trail_points())} on the hall trail); scripts of {trail} and {caught} frames")
+    genfiles.finish()

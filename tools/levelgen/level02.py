@@ -11,6 +11,7 @@ spots every 30 seconds of level time, blinking before they go.
 
     python3 tools/levelgen/level02.py      (from the repository root)
 """
+import genfiles
 import levelkit as k
 from levelkit import vec, f
 
@@ -411,6 +412,8 @@ def write_scripts():
 
 
 if __name__ == "__main__":
+    genfiles.start(__doc__)
     path = write_scene()
     frames = write_scripts()
     print(f"{NAME}: wrote {path}; route of {frames} frames")
+    genfiles.finish()

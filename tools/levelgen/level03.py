@@ -14,6 +14,7 @@ south side of a room, so the camera sees over them).
 
     python3 tools/levelgen/level03.py      (from the repository root)
 """
+import genfiles
 import levelkit as k
 from levelkit import vec, f
 
@@ -366,6 +367,8 @@ def write_scripts():
 
 
 if __name__ == "__main__":
+    genfiles.start(__doc__)
     path = write_scene()
     frames = write_scripts()
     print(f"{NAME}: wrote {path}; route of {frames} frames")
+    genfiles.finish()

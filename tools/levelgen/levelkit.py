@@ -19,6 +19,8 @@ import os
 from contextlib import contextmanager
 from dataclasses import dataclass, field
 
+import genfiles
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 HUD_FILE = os.path.join(os.path.dirname(__file__), "level01_hud.yaml")
@@ -94,9 +96,7 @@ class Scene:
 
     def write(self):
         path = os.path.join(ASSETS, "Scenes", self.name + ".yaml")
-        with open(path, "w") as fh:
-            fh.write("\n".join(l for l in self.lines if l.strip() != "") + "\n")
-        return path
+        return genfiles.write(path, "\n".join(l for l in self.lines if l.strip() != "") + "\n")
 
 
 # ------------------------------------------------------------ the objects every level needs
@@ -196,6 +196,7 @@ objects:""")
       intensity: {f(c.light_intensity)}
       ambient: {vec(*c.ambient)}
 - name: Rig
+  id: rig
   transform: {{position: {vec(sx, 0, sz)}}}
   components:
     - type: KeltoCameraLocker
@@ -894,7 +895,5 @@ class Route:
 
     def write(self, name, header, quit=True):
         path = os.path.join(ASSETS, "Input", name)
-        with open(path, "w") as fh:
-            fh.write(header.strip() + "\n")
-            fh.write("\n".join(self.events) + (f"\n{self.frame} quit\n" if quit else "\n"))
+        genfiles.write(path, header.strip() + "\n" + "\n".join(self.events) + (f"\n{self.frame} quit\n" if quit else "\n"))
         return self.frame

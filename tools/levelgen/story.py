@@ -21,6 +21,8 @@ text to the bank, its lines to voices.py, and the scene to the build list.
 """
 import os
 
+import genfiles
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -268,9 +270,7 @@ def scene(s):
 
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    print("wrote", os.path.relpath(path, ROOT))
+    genfiles.write(path, text)
 
 
 def main():
@@ -281,4 +281,6 @@ def main():
 
 
 if __name__ == "__main__":
+    genfiles.start(__doc__)
     main()
+    genfiles.finish()
