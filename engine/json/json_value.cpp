@@ -125,9 +125,10 @@ using json_detail::StringRep;
 
 namespace {
 
+// Moves n values bytewise; the ranges may overlap (removing shifts the rest down).
 template <class T>
 void relocate(T* to, T* from, size_t n) {
-  if (n) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+  if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
 }
 
 ArrayRep* growArray(ArrayRep* a, size_t need) {

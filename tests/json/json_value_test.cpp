@@ -194,3 +194,34 @@ TEST(JsonValue, TypesAndEquality) {
 
 }  // namespace
 }  // namespace kelto
+
+namespace kelto {
+namespace {
+
+// Removing from the front, the middle and the end of objects and arrays of
+// every size shifts the rest down intact (the blocks overlap as they shift).
+TEST(JsonValue, RemovingKeepsTheRestInOrder) {
+  for (int n = 1; n <= 20; ++n) {
+    for (int gone = 0; gone < n; ++gone) {
+      JsonValue o = JsonValue::object(), a = JsonValue::array();
+      std::vector<std::string> keys;
+      for (int i = 0; i < n; ++i) {
+        std::string k = "key number " + std::to_string(i);  // long enough to live in a block
+        o.set(k, k);
+        a.push(k);
+        if (i != gone) keys.push_back(k);
+      }
+      ASSERT_TRUE(o.remove("key number " + std::to_string(gone)));
+      ASSERT_TRUE(a.removeAt(gone));
+      EXPECT_EQ(o.keys(), keys);
+      ASSERT_EQ(a.size(), keys.size());
+      for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(o[keys[i]].asString(), keys[i]);
+        EXPECT_EQ(a[static_cast<int>(i)].asString(), keys[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelto
