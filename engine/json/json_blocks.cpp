@@ -17,7 +17,9 @@ namespace {
 
 constexpr size_t kGrain = 16;
 constexpr size_t kClasses = 64;  // blocks up to 1 KiB are kept
-constexpr size_t kMaxCachedBytes = size_t{8} << 20;
+// Enough for the blocks of a few megabytes of JSON: a cache that fills up
+// with one size sends every other size back to the allocator.
+constexpr size_t kMaxCachedBytes = size_t{32} << 20;
 
 struct FreeBlock {
   FreeBlock* next;
