@@ -47,6 +47,8 @@ class Node {
   void setParent(Node* newParent, bool keepWorld = true);
   const std::vector<Node*>& children() const { return children_; }
   size_t childCount() const { return children_.size(); }
+  // Room for n children, for a copy that knows how many it will get.
+  void reserveChildren(size_t n) { children_.reserve(n); }
   Node* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   size_t siblingIndex() const;
   // A child path such as "Canvas/Panel/Text", relative to this node.

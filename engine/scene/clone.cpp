@@ -70,6 +70,7 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
   // A copy placed inside its own source must not be copied again (copies
   // join the end of the list, past the children counted here).
   const size_t count = src.node().childCount();
+  dst.node().reserveChildren(count);
   for (size_t i = 0; i < count; ++i) {
     SceneObject& ch = src.node().child(i)->object();
     if (!map.isCopy(&ch)) copyTree(world, ch, &dst.node(), map, work);
