@@ -6,8 +6,9 @@
 //  - BM_Level01RouteNoObjective: the same with the objective switched off, so
 //    the display looks nothing up in the text bank; the difference of the
 //    means is what the per-frame bank lookup costs.
-//  - BM_Level01Pursuers/N: Level01 with its four pursuers copied (with their
-//    patrols, to random spots of the navigation mesh) until there are N, the
+//  - BM_Level01Pursuers/N/SPREAD: Level01 with its four pursuers copied until
+//    there are N: SPREAD 1 moves each copy and a copy of its patrol to a
+//    random spot of the navigation mesh, 0 crowds them around the homes; the
 //    player running the streak route unseen (invisible, so no
 //    capture pauses the level and every pursuer patrols); counter frame_us is the mean
 //    thread CPU time of a frame over 600 frames after 60 to settle, and
@@ -150,9 +151,17 @@ void BM_Level01Pursuers(benchmark::State& state) {
               [](auto* a, auto* b) { return a->object().name() < b->object().name(); });
     std::mt19937 rng(15);
     std::uniform_real_distribution<float> ux(-29, 29), uz(-19, 19);
+    const bool spread = state.range(1) != 0;
     for (int i = static_cast<int>(originals.size()); i < n; ++i) {
       KeltoPursuerBehavior& src = *originals[static_cast<size_t>(i) % originals.size()];
       SceneObject& home = src.node().parent()->object();
+      if (!spread) {
+        // Crowded: a few tenths of a unit around the four homes, sharing
+        // their patrols (the worst case for bodies and triggers).
+        Vec3 offset{static_cast<float>(i % 5) * 0.4f - 0.8f, 0, static_cast<float>((i / 5) % 5) * 0.4f - 0.8f};
+        cloneObject(*game.world, home, home.node().position() + offset, home.node().rotation());
+        continue;
+      }
       std::optional<Vec3> spot;
       for (int tries = 0; tries < 1000 && !spot; ++tries) spot = nav->samplePosition({ux(rng), 0, uz(rng)}, 2);
       if (!spot) {
@@ -180,7 +189,11 @@ void BM_Level01Pursuers(benchmark::State& state) {
   state.counters["frame_us"] = frameUs;
   state.counters["per_pursuer_us"] = frameUs / n;
 }
-BENCHMARK(BM_Level01Pursuers)->Arg(4)->Arg(16)->Arg(64)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Second argument: 1 spreads the copies over the level, 0 crowds them around the homes.
+BENCHMARK(BM_Level01Pursuers)
+    ->ArgsProduct({{4, 16, 64, 256}, {1, 0}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextBankLookup(benchmark::State& state) {
   Level01Game game("level01_streak.txt");

@@ -83,8 +83,12 @@ void Physics::updateTriggers() {
       if (!contains(before, e)) m.noteTouching(*t, *e, true, changes);
   }
   // Colliders that moved, against the triggers that stayed (the ones that
-  // moved have just looked for themselves).
+  // moved have just looked for themselves). Without such triggers there is
+  // nothing to ask.
+  bool stillTriggers = false;
+  for (ColliderEntry* t : m.triggers) stillTriggers = stillTriggers || (t->inWorld && !t->moved);
   for (ColliderEntry* e : m.movedColliders) {
+    if (!stillTriggers) break;
     if (!e->inWorld) continue;
     const btBroadphaseProxy* box = e->co->getBroadphaseHandle();
     if (!box) continue;
