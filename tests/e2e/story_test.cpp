@@ -4,6 +4,8 @@
 
 #include "dialogue/kelto_dialogue_portrait.h"
 #include "dialogue/kelto_text_typer.h"
+#include "dialogue/kelto_voice_clip_manager.h"
+#include "engine/audio/audio.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/e2e/level_run.h"
 
@@ -85,6 +87,23 @@ TEST(Story, TheDebriefingEndsWhereItsDataSays) {
     s.run.step();
   }
   EXPECT_EQ(s.scene(), destination);
+}
+
+// The options' voice volume is the one a story's spoken lines answer to; the
+// typing ticks are effects, like every other small sound of the game.
+TEST(Story, EveryStorySceneSpeaksOnTheVoiceVolumeAndTicksOnTheEffects) {
+  for (const char* scene : {"Briefing", "Debriefing", "Quayside", "Finale"}) {
+    SCOPED_TRACE(scene);
+    StoryRun s(scene, "");
+    ASSERT_TRUE(s.run.loaded());
+    s.run.step();
+    KeltoTextTyper* typer = s.typer();
+    ASSERT_NE(typer, nullptr);
+    ASSERT_TRUE(typer->voices && typer->voices->source);
+    ASSERT_TRUE(typer->typerSound);
+    EXPECT_EQ(typer->voices->source->bus, AudioBus::Voice);
+    EXPECT_EQ(typer->typerSound->bus, AudioBus::Effects);
+  }
 }
 
 }  // namespace
