@@ -39,6 +39,10 @@ ROOMS = [
     ("Stairs", 28, -13, 29.5, -11, "flagstone", '"#d0c4a0"', "01"),
 ]
 CELL = 0.5
+# The view cones' rays: the catacombs' walls stand close round every guard, so
+# each ray costs more here than in the open levels; 10 keep the edge smooth
+# enough and a frame no dearer than one of Level01 (bench/levels_bench).
+CONE_RAYS = 10
 WALL_LOW, WALL_HIGH = 1.2, 3.0
 
 STALKER_HOME = (-17.5, -3.2)
@@ -252,7 +256,7 @@ def stalker(s):
                                                                                    walk_time=0.7, run_time=0.4),
               prefix="stalker", label="Stalker",
               extra_components=mod, extra_hit_children=reach, home_id="stalkerHome", home_active=False,
-              alarm="Audio/stalker_hiss")
+              alarm="Audio/stalker_hiss", cone_rays=CONE_RAYS)
 
 
 def write_scene():
@@ -286,11 +290,13 @@ keeper, the second relic), the stairs up (the exit).""")
     k.checkpoint(s, 2, *CHECKPOINTS[1], (3, 2, 3), marker=("Sprites/Props/brazier_cold", lit, (-1.0, -11.4)))
     stalker(s)
     keeper = k.Look("Pursuer", tint='"#c8a8ff"')
-    k.pursuer(s, 1, KEEPER_CHAPEL[0], KEEPER_CHAPEL, (2.0, 4.6), 6.0, look=keeper, prefix="keeper", label="Keeper")
-    k.pursuer(s, 2, KEEPER_OSSUARY[0], KEEPER_OSSUARY, (2.0, 4.6), 6.0, look=keeper, prefix="keeper", label="Keeper")
+    k.pursuer(s, 1, KEEPER_CHAPEL[0], KEEPER_CHAPEL, (2.0, 4.6), 6.0, look=keeper, prefix="keeper", label="Keeper",
+              cone_rays=CONE_RAYS)
+    k.pursuer(s, 2, KEEPER_OSSUARY[0], KEEPER_OSSUARY, (2.0, 4.6), 6.0, look=keeper, prefix="keeper", label="Keeper",
+              cone_rays=CONE_RAYS)
     k.pursuer(s, 1, WARDEN_ROUND[0], WARDEN_ROUND, (2.6, 6.0), 7.5, 45, boss=True, prefix="warden", label="Warden",
               look=k.Look("Warden", stunned="walk", walk_time=0.9, run_time=0.5), hit_radius=0.8,
-              alarm="Audio/warden_horn")
+              alarm="Audio/warden_horn", cone_rays=CONE_RAYS)
     # A first clear goes on to the finale and the credits; a replay to the level select.
     k.level_end(s, EXIT, (1.2, 2, 2), "ui-results-level03", "Finale")
     k.hud(s, {"ui-tablet-title": "ui-tablet-title-03", "ui-tablet-notes": "ui-tablet-notes-03",

@@ -666,7 +666,7 @@ class Look:
 def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look(), boss=False,
             on_spotted=(), hit_radius=0.55, extra_components="", extra_hit_children="", prefix="pursuer",
             label="Pursuer", patrol_parent=None, home_id=None, home_active=True, alarm="Audio/ui_error",
-            patrol_id=None):
+            patrol_id=None, cone_rays=None):
     """A pursuer under its "Home" node (where reset puts it back), with its patrol
     points under a node of their own (`patrol_parent` for points that live elsewhere),
     and its attention shown to the player: a view cone on the ground, a "!" when it
@@ -685,6 +685,8 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
     boss_key = "\n          bossEnemy: true" if boss else ""
     body_place = f"\n          transform: {{scale: {f(look.scale)}}}" if look.scale != 1.0 else ""
     body_tint = f"\n              color: {look.tint}" if look.tint != Look.tint else ""
+    # Each ray of the cone is a sight test a frame: levels tight with walls draw coarser cones.
+    rays_key = f"\n          rays: {cone_rays}" if cone_rays else ""
     s(f"""- name: {name} Home{home_keys}
   transform: {{position: {vec(home[0], 0, home[1])}}}
   children:
@@ -717,7 +719,7 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
           pursuer: "#{pid}"
           cone: "#{pid}"
           spottedMark: "#{pid}/Spotted"
-          lostMark: "#{pid}/Lost"{extra_components}
+          lostMark: "#{pid}/Lost"{rays_key}{extra_components}
       id: {pid}
       children:
         - name: Body{body_place}
