@@ -42,6 +42,12 @@ class SceneManager : public Service {
   const std::vector<std::string>& buildList() const { return buildList_; }
   // Whether a scene of this name is in the build list.
   bool canLoad(const std::string& name) const;
+  // Adds a scene to the end of this run's build list (tests play the level
+  // template this way; the shipped list leaves it out). Its file must exist
+  // as for any listed scene.
+  void addToBuildList(const std::string& name) {
+    if (!canLoad(name)) buildList_.push_back(name);
+  }
   std::optional<int> buildIndexOf(const std::string& name) const;
   // The scene file of a build-list name.
   std::string scenePath(const std::string& name) const;

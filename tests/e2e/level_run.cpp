@@ -55,6 +55,7 @@ void LevelRun::start(const std::string& scene, const ScriptMaker& makeScript, co
       script_->apply(world().clock().frameCount(), world().clock().unscaledTime(), in, &world());
     });
   }
+  for (const std::string& name : setup.extraScenes) world().service<SceneManager>()->addToBuildList(name);
   loaded_ = world().service<SceneManager>()->loadSceneNow(scene);
 }
 

@@ -27,6 +27,8 @@ SceneObject& objectAt(World& w, const std::string& path);
 struct LevelRunSetup {
   std::string prefsDir;
   std::optional<PlatformFamily> platform;
+  // Scenes that only tests play (the level template), added to the build list.
+  std::vector<std::string> extraScenes;
 };
 
 class LevelRun {
