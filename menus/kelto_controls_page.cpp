@@ -106,6 +106,10 @@ void KeltoControlsPage::onDeactivate() {
     for (RebindingButton* mine : buttons())
       if (mine == b) b->CancelRebinding();
   }
+  // Whatever hides the page (the options screen closing over it) has given
+  // the selection back already; the row a question came from is going away
+  // with the page and must not take it.
+  focusBefore_ = nullptr;
   closeQuestions();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/store/preferences_store.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_selection.h"
@@ -277,6 +278,38 @@ TEST_F(ControlsPage, ResetOneControlAndResetAllAfterAConfirmation) {
   EXPECT_EQ(store->getStringOr(KeltoPlayerControls::storeKey(), "missing"), "");
   EXPECT_EQ(pads->keyboardInputs.moveRight, KeyId(Key::D));
   EXPECT_EQ(pads->gamepads[0].moveLeft, KeyId(Key::JoystickButton12)) << "the scene's own keys are back";
+}
+
+// The options screen closes over the page (Escape, pad B, its Back button)
+// while one of the page's questions is up: the selection goes back to what
+// opened the screen, not to a row that is being hidden with it.
+TEST_F(ControlsPage, ClosingTheScreenWithAQuestionUpGivesTheSelectionBackToItsOpener) {
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    const char* panel;
+  };
+  const std::vector<Case> cases = {
+      {"the swap question", [this] { rebind("moveLeft", "Key", Key::D); }, "Conflict"},
+      {"the reset-all question", [this] { click(*at("Rows/ResetAllButton")); }, "ResetAll"},
+  };
+  SceneObject& opener = world().createObject("Opener", &screen->node().parent()->object().node());
+  opener.add<UIRect>()->sizeDelta = {100, 40};
+  opener.add<UIButton>();
+  screen->add<UIModalPanel>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UISelection::of(world()).setSelected(&opener);
+    screen->setActive(true);
+    w_.step();
+    c.ask();
+    ASSERT_TRUE(at(c.panel)->activeSelf());
+    screen->setActive(false);
+    w_.step();
+    EXPECT_EQ(selected(), "Canvas/Opener");
+    EXPECT_FALSE(at(c.panel)->activeSelf());
+    EXPECT_EQ(path("moveLeft", 0), "<Keyboard>/a") << "an unanswered question changes nothing";
+  }
 }
 
 TEST_F(ControlsPage, PauseNeverEndsWithoutAKey) {
