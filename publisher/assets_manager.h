@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/resource.h"
 #include "publisher/singleton.h"
@@ -18,7 +19,8 @@ class AssetsManager : public Singleton<AssetsManager> {
   std::shared_ptr<Resource> GetAsset(const std::string& path);
   // A resource of one kind ("Prefab", "TextResource", ...). A path that holds
   // several files (ADManager.yaml reads as text as well as a template) needs
-  // this form; a cached entry of another kind is replaced by this kind's load.
+  // this form. Entries are kept by path and kind: this never changes what
+  // GetAsset(path) answers, and each kind of a path is loaded once.
   std::shared_ptr<Resource> GetAsset(const std::string& path, std::string_view kind);
   template <class T>
   std::shared_ptr<T> GetAsset(const std::string& path) {
@@ -27,6 +29,8 @@ class AssetsManager : public Singleton<AssetsManager> {
   size_t loadsMade() const { return loads_; }
 
   std::map<std::string, std::shared_ptr<Resource>> assetsCache;
+  // The typed lookups' entries, by path and kind.
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<Resource>> typedCache;
 
  private:
   friend class Singleton<AssetsManager>;

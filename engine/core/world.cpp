@@ -337,11 +337,20 @@ void World::queueGuiEvent(const GuiEvent& e) { guiEvents_.push_back(e); }
 
 void World::notifyTrigger(SceneObject& a, SceneObject& b, bool enter) {
   Handle<SceneObject> ha(&a), hb(&b);
-  auto deliver = [&](SceneObject& self, Handle<SceneObject>& other) {
+  // Every component of an active object hears its trigger volumes, enabled
+  // or not: a relay switched off still relays (the scripts that must be
+  // enabled to act check it themselves).
+  // A callback that switches its own object off ends the delivery there.
+  auto hears = [](const Handle<SceneObject>& h) {
+    const SceneObject* o = h.get();
+    return o && o->live_ && o->activeInHierarchy_;
+  };
+  auto deliver = [&](Handle<SceneObject>& self, Handle<SceneObject>& other) {
+    if (!hears(self)) return;
     std::vector<Handle<Component>> comps;
-    for (auto& c : self.components_)
-      if (c->activeNow_) comps.emplace_back(c.get());
+    for (auto& c : self.get()->components_) comps.emplace_back(c.get());
     for (auto& h : comps) {
+      if (!hears(self)) return;
       Component* c = h.get();
       SceneObject* o = other.get();
       if (!c || !o) continue;
@@ -349,8 +358,8 @@ void World::notifyTrigger(SceneObject& a, SceneObject& b, bool enter) {
       else c->onTriggerExit(*o);
     }
   };
-  deliver(a, hb);
-  if (hb && ha) deliver(b, ha);
+  deliver(ha, hb);
+  if (hb && ha) deliver(hb, ha);
 }
 
 std::vector<Handle<SceneObject>> World::takeMovedObjects() {

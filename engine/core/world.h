@@ -105,7 +105,8 @@ class World {
   // --- the frame -----------------------------------------------------------
   void step(float realDelta);
   void queueGuiEvent(const GuiEvent& e);
-  // Calls every active component's trigger callbacks on both objects.
+  // Calls the trigger callbacks of every component of both objects (while an
+  // object is active, its components hear triggers enabled or not).
   void notifyTrigger(SceneObject& a, SceneObject& b, bool enter);
   bool quitRequested() const { return quitRequested_; }
   // Whether a frame is being stepped (false between frames, where tests and

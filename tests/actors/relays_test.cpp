@@ -199,35 +199,41 @@ TEST_F(PushButtonTest, UnknownControlNameNeverPushes) {
   EXPECT_EQ(pushes, 0);
 }
 
-TEST(TriggerEvent, OnlyListedLayersCount) {
-  ActorLevel lv;
-  SceneObject& volume = lv.world().createObject("Volume");
-  auto* box = volume.add<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {2, 2, 2};
-  box->refreshShape();
-  auto* relay = volume.add<KeltoTriggerEvent>();
-  relay->layerMask = LayerSet::only(9);
-  int enters = 0, exits = 0;
-  relay->enterEvent.addListener([&] { ++enters; });
-  relay->exitEvent.addListener([&] { ++exits; });
+TEST(TriggerEvent, OnlyListedLayersCountEnabledOrNot) {
+  // A relay switched off still hears its volume: only the push button and the
+  // click counter ask whether they are enabled.
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    ActorLevel lv;
+    SceneObject& volume = lv.world().createObject("Volume");
+    auto* box = volume.add<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 2, 2};
+    box->refreshShape();
+    auto* relay = volume.add<KeltoTriggerEvent>();
+    relay->layerMask = LayerSet::only(9);
+    relay->setEnabled(enabled);
+    int enters = 0, exits = 0;
+    relay->enterEvent.addListener([&] { ++enters; });
+    relay->exitEvent.addListener([&] { ++exits; });
 
-  SceneObject& stranger = lv.world().createObject("Stranger");
-  stranger.node().setPosition({10, 0, 0});
-  stranger.add<SphereCollider>();
-  SceneObject& walker = lv.world().createObject("Walker");
-  walker.setLayer(9);
-  walker.node().setPosition({10, 0, 0});
-  walker.add<SphereCollider>();
-  lv.step();
-  stranger.node().setPosition({0, 0, 0});
-  walker.node().setPosition({0, 0, 0});
-  lv.step();
-  EXPECT_EQ(enters, 1);
-  walker.node().setPosition({10, 0, 0});
-  stranger.node().setPosition({10, 0, 0});
-  lv.step();
-  EXPECT_EQ(exits, 1);
+    SceneObject& stranger = lv.world().createObject("Stranger");
+    stranger.node().setPosition({10, 0, 0});
+    stranger.add<SphereCollider>();
+    SceneObject& walker = lv.world().createObject("Walker");
+    walker.setLayer(9);
+    walker.node().setPosition({10, 0, 0});
+    walker.add<SphereCollider>();
+    lv.step();
+    stranger.node().setPosition({0, 0, 0});
+    walker.node().setPosition({0, 0, 0});
+    lv.step();
+    EXPECT_EQ(enters, 1);
+    walker.node().setPosition({10, 0, 0});
+    stranger.node().setPosition({10, 0, 0});
+    lv.step();
+    EXPECT_EQ(exits, 1);
+  }
 }
 
 }  // namespace

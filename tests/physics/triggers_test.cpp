@@ -214,5 +214,38 @@ TEST_F(TriggersTest, ReactionsThatDeactivateDoNotLeaveHalfPairs) {
   EXPECT_EQ(take(), Lines{});
 }
 
+// Switches its own object off on entering.
+struct SelfSwitchOff : Script {
+  void onTriggerEnter(SceneObject& /*other*/) override { object().setActive(false); }
+};
+KELTO_COMPONENT(SelfSwitchOff, Script) {}
+
+TEST_F(TriggersTest, DisabledScriptsOfAnActiveObjectHearToo) {
+  // The zone's log is switched off; the player's stays on. Both hear enter
+  // and exit.
+  zone->get<TriggerLog>()->setEnabled(false);
+  player->node().setPosition({0, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone enter player", "player enter zone"}));
+  player->node().setPosition({10, 0, 0});
+  tw.step();
+  EXPECT_EQ(take(), (Lines{"zone exit player", "player exit zone"}));
+}
+
+TEST_F(TriggersTest, AScriptThatSwitchesItsObjectOffEndsItsObjectsNotices) {
+  // The player's log comes after the switch, so it hears nothing; the zone
+  // hears the enter, then the exit the switch caused.
+  auto& mover = makeBox(tw, "mover", {10, 0, 0}, {0.5f, 0.5f, 0.5f});
+  mover.add<SelfSwitchOff>();
+  mover.add<TriggerLog>();
+  tw.step();
+  take();
+  mover.node().setPosition({0, 0, 0});
+  tw.step();
+  Lines got = take();
+  for (auto& l : got) EXPECT_EQ(l.rfind("mover ", 0), std::string::npos) << l;
+  EXPECT_EQ(got, (Lines{"zone enter mover", "zone exit mover"}));
+}
+
 }  // namespace
 }  // namespace kelto

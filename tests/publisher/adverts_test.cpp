@@ -139,6 +139,23 @@ TEST_F(AdvertTest, AssetCacheLoadsEachPathOnceEvenWhenMissing) {
   EXPECT_EQ(cache.loadsMade(), 2u);
 }
 
+TEST_F(AdvertTest, AssetCacheKeepsEachKindOfAPathApart) {
+  // One path, two files: a text and a template, as ADManager is.
+  f.writeAsset("Both.txt", "some words");
+  f.writeAsset("Both.yaml", "name: Both\n");
+  auto& cache = AssetsManager::Instance();
+  auto any = cache.GetAsset("Both");
+  ASSERT_NE(any, nullptr);
+  auto prefab = cache.GetAsset<Prefab>("Both");
+  ASSERT_NE(prefab, nullptr);
+  EXPECT_NE(any->kind(), prefab->kind());
+  EXPECT_EQ(cache.GetAsset("Both"), any) << "the path's entry still returns its value";
+  EXPECT_EQ(cache.GetAsset<Prefab>("Both"), prefab);
+  auto text = cache.GetAsset(std::string("Both"), any->kind());
+  EXPECT_EQ(text, any) << "a typed lookup of the kind already cached loads nothing";
+  EXPECT_EQ(cache.loadsMade(), 2u);
+}
+
 TEST(DesktopAdverts, PlacementsAreLoggedAndARewardedVideoPaysAfterItsPanel) {
   GameFixture f;
   f.writeAsset("Text/Kelto English.json", R"({"ui-advert-placeholder":["An advert plays here","Reward in {0}"]})");
