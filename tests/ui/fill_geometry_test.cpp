@@ -30,6 +30,11 @@ struct FillCase {
   float expectedFraction;  // of the rectangle's area
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) {
+  *os << "method " << static_cast<int>(c.method) << " amount " << c.amount;
+}
+
 class FillArea : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillArea, CoversTheClampedFractionOfTheRectangle) {

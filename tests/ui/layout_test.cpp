@@ -9,6 +9,11 @@ struct ScaleCase {
   float expected;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
 class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(CanvasScale, FollowsTheWindowFromTheReferenceResolution) {

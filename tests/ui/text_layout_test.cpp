@@ -32,6 +32,11 @@ struct WrapCase {
   std::vector<std::string> lines;  // spaces are not placed, so they do not show here
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << '"' << c.text << "\" in " << c.width << (c.wrap ? " wrapped" : " unwrapped");
+}
+
 class Wrapping : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(Wrapping, BreaksLines) {
