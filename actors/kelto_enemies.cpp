@@ -227,37 +227,37 @@ void KeltoPursuerBehavior::alertEnemies(float range) {
 }
 
 KELTO_COMPONENT(KeltoEnemyBehaviorBase, Script) {
-  t.field("user", &KeltoEnemyBehaviorBase::user);
-  t.field("aggro", &KeltoEnemyBehaviorBase::aggro);
-  t.field("targetPoint", &KeltoEnemyBehaviorBase::targetPoint);
-  t.field("onSpotted", &KeltoEnemyBehaviorBase::onSpotted);
-  t.field("onLoseTarget", &KeltoEnemyBehaviorBase::onLoseTarget);
-  t.field("onFrenzy", &KeltoEnemyBehaviorBase::onFrenzy);
-  t.field("stunTime", &KeltoEnemyBehaviorBase::stunTime);
-  t.field("revealIndicator", &KeltoEnemyBehaviorBase::revealIndicator);
-  t.field("hitTrigger", &KeltoEnemyBehaviorBase::hitTrigger);
-  t.field("bossEnemy", &KeltoEnemyBehaviorBase::bossEnemy);
+  t.field("user", &KeltoEnemyBehaviorBase::user, "the entity this enemy moves (usually its own object's KeltoEntity)");
+  t.field("aggro", &KeltoEnemyBehaviorBase::aggro, "whether it is chasing now; set by spotting the player and cleared when it loses it or is stunned");
+  t.field("targetPoint", &KeltoEnemyBehaviorBase::targetPoint, "the point it is heading for (the last place the player was seen, or the current patrol point); set as it plays");
+  t.field("onSpotted", &KeltoEnemyBehaviorBase::onSpotted, "called when it starts a chase");
+  t.field("onLoseTarget", &KeltoEnemyBehaviorBase::onLoseTarget, "called when it gives up a chase (and once as it comes to life)");
+  t.field("onFrenzy", &KeltoEnemyBehaviorBase::onFrenzy, "called by KeltoLevelManager.frenzyAllEnemies");
+  t.field("stunTime", &KeltoEnemyBehaviorBase::stunTime, "seconds it stays stunned: it stands still and its hit trigger is off; KeltoLevelManager.stunAllEnemies adds to it");
+  t.field("revealIndicator", &KeltoEnemyBehaviorBase::revealIndicator, "an object KeltoLevelManager.revealAllEnemies switches on and off (a marker that shows where the enemy is)");
+  t.field("hitTrigger", &KeltoEnemyBehaviorBase::hitTrigger, "the trigger object that catches the player; switched off while the enemy is stunned");
+  t.field("bossEnemy", &KeltoEnemyBehaviorBase::bossEnemy, "never stunned: its stun time is cleared every frame");
   t.op("reset", &KeltoEnemyBehaviorBase::reset);
   t.op("goAggro", &KeltoEnemyBehaviorBase::goAggro);
   t.op("stun", &KeltoEnemyBehaviorBase::stun);
 }
 
 KELTO_COMPONENT(KeltoPursuerBehavior, KeltoEnemyBehaviorBase) {
-  t.field("movementSpeeds", &KeltoPursuerBehavior::movementSpeeds);
-  t.field("viewDistance", &KeltoPursuerBehavior::viewDistance);
-  t.field("fieldOfView", &KeltoPursuerBehavior::fieldOfView);
-  t.field("enemyAvoidance", &KeltoPursuerBehavior::enemyAvoidance);
-  t.field("avoidancePoint", &KeltoPursuerBehavior::avoidancePoint);
-  t.field("sightMask", &KeltoPursuerBehavior::sightMask);
-  t.field("patrolPathContainer", &KeltoPursuerBehavior::patrolPathContainer);
-  t.field("patrolNode", &KeltoPursuerBehavior::patrolNode);
-  t.field("debugColor", &KeltoPursuerBehavior::debugColor);
-  t.field("viaPoint", &KeltoPursuerBehavior::viaPoint);
-  t.field("sprite", &KeltoPursuerBehavior::sprite);
-  t.field("animIdle", &KeltoPursuerBehavior::animIdle);
-  t.field("animWalk", &KeltoPursuerBehavior::animWalk);
-  t.field("animRun", &KeltoPursuerBehavior::animRun);
-  t.field("animStunned", &KeltoPursuerBehavior::animStunned);
+  t.field("movementSpeeds", &KeltoPursuerBehavior::movementSpeeds, "walking speed on patrol (x) and running speed in a chase (y)");
+  t.field("viewDistance", &KeltoPursuerBehavior::viewDistance, "how far it sees the player, in units");
+  t.field("fieldOfView", &KeltoPursuerBehavior::fieldOfView, "half the angle of its view cone, in degrees either side of where it walks");
+  t.field("enemyAvoidance", &KeltoPursuerBehavior::enemyAvoidance, "kept from older scenes; nothing reads it");
+  t.field("avoidancePoint", &KeltoPursuerBehavior::avoidancePoint, "kept from older scenes; nothing reads it");
+  t.field("sightMask", &KeltoPursuerBehavior::sightMask, "the layers that block its line of sight (walls); never the player's own layer");
+  t.field("patrolPathContainer", &KeltoPursuerBehavior::patrolPathContainer, "the node whose children are the patrol points, walked in order and round again");
+  t.field("patrolNode", &KeltoPursuerBehavior::patrolNode, "the index of the patrol point it walks to next (a start other than the first point)");
+  t.field("debugColor", &KeltoPursuerBehavior::debugColor, "the colour of its target point and path in the debug view");
+  t.field("viaPoint", &KeltoPursuerBehavior::viaPoint, "the point it steers to this frame; set as it plays");
+  t.field("sprite", &KeltoPursuerBehavior::sprite, "the sprite renderer turned to face the way it walks");
+  t.field("animIdle", &KeltoPursuerBehavior::animIdle, "kept for scenes that set it; the pursuer shows only its walk, run and stunned sequences");
+  t.field("animWalk", &KeltoPursuerBehavior::animWalk, "the sequence shown while it patrols");
+  t.field("animRun", &KeltoPursuerBehavior::animRun, "the sequence shown while it chases");
+  t.field("animStunned", &KeltoPursuerBehavior::animStunned, "the sequence shown while it is stunned");
   t.op("goAggro", &KeltoPursuerBehavior::goAggro);
   t.op("alertEnemies", &KeltoPursuerBehavior::alertEnemies);
 }

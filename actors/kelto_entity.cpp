@@ -135,18 +135,18 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
 }
 
 KELTO_COMPONENT(KeltoObject, Script) {
-  t.field("m_rb", &KeltoObject::m_rb);
-  t.field("m_animation", &KeltoObject::m_animation);
+  t.field("m_rb", &KeltoObject::m_rb, "a rigid body whose velocity is cleared every step (the entity moves its node itself) and which is made kinematic while the entity is put in place");
+  t.field("m_animation", &KeltoObject::m_animation, "any animation component of the object, for scripts that look for it; nothing here plays it");
   t.op("instantiate", &KeltoObject::instantiate);
   t.op("delete", &KeltoObject::delete_);
 }
 
 KELTO_COMPONENT(KeltoEntity, KeltoObject) {
-  t.field("movementSpeed", &KeltoEntity::movementSpeed);
-  t.field("movementDirection", &KeltoEntity::movementDirection);
-  t.field("pathFinder", &KeltoEntity::pathFinder);
-  t.field("onActivate", &KeltoEntity::onActivateHook);
-  t.field("debugLogging", &KeltoEntity::debugLogging);
+  t.field("movementSpeed", &KeltoEntity::movementSpeed, "units per second it walks this frame; the player controller or an enemy sets it");
+  t.field("movementDirection", &KeltoEntity::movementDirection, "the direction on the ground it walks (x right, y away from the camera); set by whoever steers it");
+  t.field("pathFinder", &KeltoEntity::pathFinder, "the NavMeshAgent used for paths on the navigation mesh; enemies need one");
+  t.field("onActivate", &KeltoEntity::onActivateHook, "called each time the entity comes to life");
+  t.field("debugLogging", &KeltoEntity::debugLogging, "writes each path, heading and mesh test to the log");
   t.op("MoveToPosition", &KeltoEntity::MoveToPosition);
 }
 

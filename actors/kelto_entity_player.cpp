@@ -146,23 +146,23 @@ void KeltoEntityPlayer::rotateCompass() {
 }
 
 KELTO_COMPONENT(KeltoEntityPlayer, Script) {
-  t.field("entityTarget", &KeltoEntityPlayer::entityTarget);
-  t.field("walkSpeed", &KeltoEntityPlayer::walkSpeed);
-  t.field("runSpeed", &KeltoEntityPlayer::runSpeed);
-  t.field("horizAxis", &KeltoEntityPlayer::horizAxis).means(meaning::kAxisName);
-  t.field("vertAxis", &KeltoEntityPlayer::vertAxis).means(meaning::kAxisName);
-  t.field("anim", &KeltoEntityPlayer::anim);
-  t.field("animIdle", &KeltoEntityPlayer::animIdle);
-  t.field("animWalk", &KeltoEntityPlayer::animWalk);
-  t.field("animRun", &KeltoEntityPlayer::animRun);
-  t.field("nearbyInteraction", &KeltoEntityPlayer::nearbyInteraction);
-  t.field("isInvisible", &KeltoEntityPlayer::isInvisible);
-  t.field("runLatch", &KeltoEntityPlayer::runLatch);
-  t.field("source", &KeltoEntityPlayer::source);
-  t.field("runEnable", &KeltoEntityPlayer::runEnable);
-  t.field("runDisable", &KeltoEntityPlayer::runDisable);
-  t.field("axesModifier", &KeltoEntityPlayer::axesModifier);
-  t.field("compass", &KeltoEntityPlayer::compass);
+  t.field("entityTarget", &KeltoEntityPlayer::entityTarget, "the entity the input moves (the player's own KeltoEntity)");
+  t.field("walkSpeed", &KeltoEntityPlayer::walkSpeed, "units per second at full stick or key without running");
+  t.field("runSpeed", &KeltoEntityPlayer::runSpeed, "units per second at full stick or key while running");
+  t.field("horizAxis", &KeltoEntityPlayer::horizAxis, "the axis for left and right (Settings/input_axes.yaml)").means(meaning::kAxisName);
+  t.field("vertAxis", &KeltoEntityPlayer::vertAxis, "the axis for up and down, away from and toward the camera").means(meaning::kAxisName);
+  t.field("anim", &KeltoEntityPlayer::anim, "the animator shown now (idle, walk or run); set as it plays");
+  t.field("animIdle", &KeltoEntityPlayer::animIdle, "the animator switched on while the player stands");
+  t.field("animWalk", &KeltoEntityPlayer::animWalk, "the animator switched on while the player walks");
+  t.field("animRun", &KeltoEntityPlayer::animRun, "the animator switched on while the player runs");
+  t.field("nearbyInteraction", &KeltoEntityPlayer::nearbyInteraction, "the delayed event the action button fires; set by setInteraction as the player comes near something");
+  t.field("isInvisible", &KeltoEntityPlayer::isInvisible, "pursuers cannot see the player while it is set");
+  t.field("runLatch", &KeltoEntityPlayer::runLatch, "whether the player runs now (the run key switches it, or holds it when hold-to-run is on)");
+  t.field("source", &KeltoEntityPlayer::source, "the audio source that plays the run sounds");
+  t.field("runEnable", &KeltoEntityPlayer::runEnable, "played as running starts");
+  t.field("runDisable", &KeltoEntityPlayer::runDisable, "played as running stops");
+  t.field("axesModifier", &KeltoEntityPlayer::axesModifier, "added to the input each frame (the on-screen stick writes it)");
+  t.field("compass", &KeltoEntityPlayer::compass, "a node turned to point at the objective's nearest item (hidden while there is no objective)");
   t.op("doInteraction", &KeltoEntityPlayer::doInteraction);
   t.op("setInteraction", &KeltoEntityPlayer::setInteraction);
   t.op("resetInteraction", &KeltoEntityPlayer::resetInteraction);

@@ -93,28 +93,28 @@ void KeltoGamepadButton::forceSubmit() {
 
 KELTO_RECORD_NAMED(KeltoGamePadInputs::controls, "controls", KeltoGamePadInputs_controls) {
   using C = KeltoGamePadInputs::controls;
-  t.field("name", &C::name);
-  t.field("moveLeft", &C::moveLeft);
-  t.field("moveRight", &C::moveRight);
-  t.field("moveUp", &C::moveUp);
-  t.field("moveDown", &C::moveDown);
-  t.field("pauseButton", &C::pauseButton);
-  t.field("confirmButton", &C::confirmButton);
-  t.field("cancelButton", &C::cancelButton);
-  t.field("runButton", &C::runButton);
-  t.field("actionButton", &C::actionButton);
-  t.field("tabletButton", &C::tabletButton);
-  t.field("powerL", &C::powerL);
-  t.field("powerR", &C::powerR);
-  t.field("powerLCycle", &C::powerLCycle);
-  t.field("powerRCycle", &C::powerRCycle);
+  t.field("name", &C::name, "the control set's name (shown nowhere; for the designer)");
+  t.field("moveLeft", &C::moveLeft, "the key or button that walks left");
+  t.field("moveRight", &C::moveRight, "the key or button that walks right");
+  t.field("moveUp", &C::moveUp, "the key or button that walks away from the camera");
+  t.field("moveDown", &C::moveDown, "the key or button that walks toward the camera");
+  t.field("pauseButton", &C::pauseButton, "opens and closes the pause menu");
+  t.field("confirmButton", &C::confirmButton, "confirms in menus and dialogue");
+  t.field("cancelButton", &C::cancelButton, "goes back in menus");
+  t.field("runButton", &C::runButton, "switches running on and off (or runs while held, as the player chose)");
+  t.field("actionButton", &C::actionButton, "uses what the player stands beside (its nearby interaction)");
+  t.field("tabletButton", &C::tabletButton, "opens and closes the tablet");
+  t.field("powerL", &C::powerL, "kept from older scenes; no power uses it");
+  t.field("powerR", &C::powerR, "kept from older scenes; no power uses it");
+  t.field("powerLCycle", &C::powerLCycle, "kept from older scenes; no power uses it");
+  t.field("powerRCycle", &C::powerRCycle, "kept from older scenes; no power uses it");
 }
 
 KELTO_COMPONENT(KeltoGamePadInputs, Script) {
-  t.field("swapGamepads", &KeltoGamePadInputs::swapGamepads);
-  t.field("keyboardInputs", &KeltoGamePadInputs::keyboardInputs);
-  t.field("gamepads", &KeltoGamePadInputs::gamepads);
-  t.field("gamePadIndex", &KeltoGamePadInputs::gamePadIndex);
+  t.field("swapGamepads", &KeltoGamePadInputs::swapGamepads, "a key that moves to the next gamepad control set");
+  t.field("keyboardInputs", &KeltoGamePadInputs::keyboardInputs, "the keyboard's control set");
+  t.field("gamepads", &KeltoGamePadInputs::gamepads, "the gamepad control sets, one of them current");
+  t.field("gamePadIndex", &KeltoGamePadInputs::gamePadIndex, "which gamepad control set is current");
   t.field("holdToRun", &KeltoGamePadInputs::holdToRun, "run while the run key is held instead of toggling; the stored choice wins");
 }
 

@@ -73,37 +73,37 @@ void KeltoAnimatorParam::setInt(int32_t intSet) {
 }
 
 KELTO_COMPONENT(KeltoTriggerEvent, Script) {
-  t.field("layerMask", &KeltoTriggerEvent::layerMask);
-  t.field("enterEvent", &KeltoTriggerEvent::enterEvent);
-  t.field("exitEvent", &KeltoTriggerEvent::exitEvent);
+  t.field("layerMask", &KeltoTriggerEvent::layerMask, "the layers whose objects fire the hooks; others pass through unnoticed");
+  t.field("enterEvent", &KeltoTriggerEvent::enterEvent, "called when an object on one of the mask's layers enters the trigger");
+  t.field("exitEvent", &KeltoTriggerEvent::exitEvent, "called when such an object leaves it");
 }
 
 KELTO_COMPONENT(KeltoPushButton, Script) {
-  t.field("onButtonPush", &KeltoPushButton::onButtonPush);
-  t.field("buttonName", &KeltoPushButton::buttonName).means(meaning::kControlName);
-  t.field("playOnly", &KeltoPushButton::playOnly);
+  t.field("onButtonPush", &KeltoPushButton::onButtonPush, "called when the named control goes down on the keyboard or the current gamepad");
+  t.field("buttonName", &KeltoPushButton::buttonName, "the control, by its field name in a control set (actionButton, tabletButton, ...)").means(meaning::kControlName);
+  t.field("playOnly", &KeltoPushButton::playOnly, "listens only while the game runs (not in cutscenes or pauses)");
   t.op("buttonTrigger", &KeltoPushButton::buttonTrigger);
 }
 
 KELTO_COMPONENT(KeltoCounterEvent, Script) {
-  t.field("fillingThing", &KeltoCounterEvent::fillingThing);
-  t.field("clicks", &KeltoCounterEvent::clicks);
-  t.field("onClickComplete", &KeltoCounterEvent::onClickComplete);
+  t.field("fillingThing", &KeltoCounterEvent::fillingThing, "kept from older scenes; nothing reads it");
+  t.field("clicks", &KeltoCounterEvent::clicks, "the clicks so far (x) and how many complete it (y)");
+  t.field("onClickComplete", &KeltoCounterEvent::onClickComplete, "called on every click from the one that reaches the count");
   t.op("click", &KeltoCounterEvent::click);
 }
 
 KELTO_COMPONENT(KeltoDelayedEvent, Script) {
-  t.field("onEvent", &KeltoDelayedEvent::onEvent);
-  t.field("callOnAwake", &KeltoDelayedEvent::callOnAwake);
-  t.field("awakeDelay", &KeltoDelayedEvent::awakeDelay);
-  t.field("unscaled", &KeltoDelayedEvent::unscaled);
+  t.field("onEvent", &KeltoDelayedEvent::onEvent, "called when the delay runs out (or at once by triggerImmediate)");
+  t.field("callOnAwake", &KeltoDelayedEvent::callOnAwake, "starts the delay each time the object comes to life");
+  t.field("awakeDelay", &KeltoDelayedEvent::awakeDelay, "seconds from coming to life to the call, with callOnAwake");
+  t.field("unscaled", &KeltoDelayedEvent::unscaled, "counts real seconds, so the delay runs on while the game is paused");
   t.op("delayTrigger", &KeltoDelayedEvent::delayTrigger);
   t.op("triggerImmediate", &KeltoDelayedEvent::triggerImmediate);
 }
 
 KELTO_COMPONENT(KeltoAnimatorParam, Script) {
-  t.field("m_animator", &KeltoAnimatorParam::m_animator);
-  t.field("targetParameter", &KeltoAnimatorParam::targetParameter);
+  t.field("m_animator", &KeltoAnimatorParam::m_animator, "the animator whose parameter the set operations change");
+  t.field("targetParameter", &KeltoAnimatorParam::targetParameter, "the parameter's name in the animator's controller");
   t.op("setBool", &KeltoAnimatorParam::setBool);
   t.op("setFloat", &KeltoAnimatorParam::setFloat);
   t.op("setInt", &KeltoAnimatorParam::setInt);

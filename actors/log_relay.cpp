@@ -8,7 +8,7 @@ namespace kelto {
 void LogRelay::log(std::string text) { world().log().info(prefix + text); }
 
 KELTO_COMPONENT(LogRelay, Script) {
-  t.field("prefix", &LogRelay::prefix);
+  t.field("prefix", &LogRelay::prefix, "written before each line, so several relays can share one text");
   t.op("log", &LogRelay::log);
 }
 

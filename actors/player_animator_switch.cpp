@@ -15,6 +15,6 @@ void PlayerAnimatorSwitch::onLateUpdate() {
       a->object().setActive(false);
 }
 
-KELTO_COMPONENT(PlayerAnimatorSwitch, Script) { t.field("player", &PlayerAnimatorSwitch::player); }
+KELTO_COMPONENT(PlayerAnimatorSwitch, Script) { t.field("player", &PlayerAnimatorSwitch::player, "the player controller whose current animator is the only one left shown"); }
 
 }  // namespace kelto

@@ -21,10 +21,10 @@ void KeltoTextLang::localise() {
 }
 
 KELTO_COMPONENT(KeltoTextLang, Script) {
-  t.field("boxOverride", &KeltoTextLang::boxOverride);
-  t.field("text", &KeltoTextLang::text);
-  t.field("textMesh", &KeltoTextLang::textMesh);
-  t.field("originalText", &KeltoTextLang::originalText);
+  t.field("boxOverride", &KeltoTextLang::boxOverride, "the entry of the key shown (0 the first)");
+  t.field("text", &KeltoTextLang::text, "the UI text localised (its own object's); set as it starts");
+  t.field("textMesh", &KeltoTextLang::textMesh, "kept from older scenes; only UI texts are localised");
+  t.field("originalText", &KeltoTextLang::originalText, "the key the text held before it was localised; set as it starts");
   t.op("SetOverride", &KeltoTextLang::SetOverride);
 }
 

@@ -51,10 +51,10 @@ void KeltoDeathScreen::areWeOutOfLives() {
 }
 
 KELTO_COMPONENT(KeltoDeathScreen, Script) {
-  t.field("container", &KeltoDeathScreen::container);
-  t.field("poolCount", &KeltoDeathScreen::poolCount);
-  t.field("onContinue", &KeltoDeathScreen::onContinue);
-  t.field("onGameOver", &KeltoDeathScreen::onGameOver);
+  t.field("container", &KeltoDeathScreen::container, "the row of life icons; its first child is the icon copied for each further life");
+  t.field("poolCount", &KeltoDeathScreen::poolCount, "how many icons the row holds now; grows as icons are copied");
+  t.field("onContinue", &KeltoDeathScreen::onContinue, "called by areWeOutOfLives while lives are left");
+  t.field("onGameOver", &KeltoDeathScreen::onGameOver, "called by areWeOutOfLives when no life is left");
   t.op("countLives", &KeltoDeathScreen::countLives);
   t.op("areWeOutOfLives", &KeltoDeathScreen::areWeOutOfLives);
 }

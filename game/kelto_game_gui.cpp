@@ -144,19 +144,19 @@ void KeltoGameGUI::CallPause() {
 
 KELTO_COMPONENT(KeltoGameGUI, Script) {
   using G = KeltoGameGUI;
-  t.field("tabletAnimator", &G::tabletAnimator);
-  t.field("objectiveText", &G::objectiveText);
-  t.field("objectiveCounter", &G::objectiveCounter);
-  t.field("objectiveContainer", &G::objectiveContainer);
-  t.field("onDie", &G::onDie);
-  t.field("streakLevel", &G::streakLevel);
-  t.field("streakQuotas", &G::streakQuotas);
-  t.field("streakSounds", &G::streakSounds);
-  t.field("messageText", &G::messageText);
-  t.field("messageContainer", &G::messageContainer);
-  t.field("priorityMessage", &G::priorityMessage);
-  t.field("onPauseGame", &G::onPauseGame);
-  t.field("extraLifeMessage", &G::extraLifeMessage);
+  t.field("tabletAnimator", &G::tabletAnimator, "the tablet panel's animator; the tablet button switches its Open parameter");
+  t.field("objectiveText", &G::objectiveText, "the text that shows the current objective's name");
+  t.field("objectiveCounter", &G::objectiveCounter, "the text that counts what is left of the objective");
+  t.field("objectiveContainer", &G::objectiveContainer, "the objective panel, shown while the game runs and an objective is current");
+  t.field("onDie", &G::onDie, "called by showDeathScreen (the display's death screen comes up from here)");
+  t.field("streakLevel", &G::streakLevel, "how many streak quotas the current streak has passed; set as it plays");
+  t.field("streakQuotas", &G::streakQuotas, "the shard streaks that bring up a streak message, in rising order");
+  t.field("streakSounds", &G::streakSounds, "the sound of each streak message, by level (the last one for all further levels)");
+  t.field("messageText", &G::messageText, "the text of the message banner");
+  t.field("messageContainer", &G::messageContainer, "the message banner: the object with this AudioSource is shown for a message and plays the streak sounds");
+  t.field("priorityMessage", &G::priorityMessage, "while set, other messages wait until the banner has closed; displayLoadPriorityMessage sets it");
+  t.field("onPauseGame", &G::onPauseGame, "called by CallPause (the pause button and the pause control)");
+  t.field("extraLifeMessage", &G::extraLifeMessage, "the notice shown when a streak earns a life");
   t.op("displayLoadMessage", &G::displayLoadMessage).takes(meaning::kTextKey);
   t.op("displayLoadPriorityMessage", &G::displayLoadPriorityMessage).takes(meaning::kTextKey);
   t.op("showDeathScreen", &G::showDeathScreen);

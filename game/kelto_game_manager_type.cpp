@@ -4,14 +4,14 @@
 namespace kelto {
 
 KELTO_COMPONENT(KeltoGameManager, Script) {
-  t.field("pause", &KeltoGameManager::pause);
-  t.field("cutscene", &KeltoGameManager::cutscene);
-  t.field("language", &KeltoGameManager::language);
-  t.field("gameData", &KeltoGameManager::gameData);
-  t.field("autoLoadData", &KeltoGameManager::autoLoadData);
-  t.field("defaultSave", &KeltoGameManager::defaultSave);
-  t.field("progressionSystem", &KeltoGameManager::progressionSystem);
-  t.field("saveInfo", &KeltoGameManager::saveInfo);
+  t.field("pause", &KeltoGameManager::pause, "the game is paused: nothing of play moves");
+  t.field("cutscene", &KeltoGameManager::cutscene, "a cutscene runs: nothing of play moves (doCutscene sets it)");
+  t.field("language", &KeltoGameManager::language, "the language of the text bank (Text/Kelto <language>)");
+  t.field("gameData", &KeltoGameManager::gameData, "the save document as JSON text; loaded from the store when the manager comes to life");
+  t.field("autoLoadData", &KeltoGameManager::autoLoadData, "loads the stored save document as the manager comes to life");
+  t.field("defaultSave", &KeltoGameManager::defaultSave, "the save document a new player starts from (Data/DefaultSave)");
+  t.field("progressionSystem", &KeltoGameManager::progressionSystem, "the sheet of lives per progression level (Data/Progression)");
+  t.field("saveInfo", &KeltoGameManager::saveInfo, "a text that says a stored game was loaded");
   t.op("doPause", &KeltoGameManager::doPause);
   t.op("doCutscene", &KeltoGameManager::doCutscene);
   t.op("quitGame", &KeltoGameManager::quitGame);

@@ -146,25 +146,25 @@ void KeltoLevelManager::showEnv(bool show) {
 }
 
 KELTO_RECORD_NAMED(KeltoLevelManager::shardQuotas, "shardQuotas", KeltoLevelManager_shardQuotas) {
-  t.field("onQuotaReach", &KeltoLevelManager::shardQuotas::onQuotaReach);
-  t.field("requirement", &KeltoLevelManager::shardQuotas::requirement);
+  t.field("onQuotaReach", &KeltoLevelManager::shardQuotas::onQuotaReach, "called when the shards taken reach the requirement");
+  t.field("requirement", &KeltoLevelManager::shardQuotas::requirement, "the number of shards that calls the hook");
 }
 
 KELTO_COMPONENT(KeltoLevelManager, Script) {
   using M = KeltoLevelManager;
-  t.field("levelIndex", &M::levelIndex);
-  t.field("fullEnv", &M::fullEnv);
-  t.field("livesLeft", &M::livesLeft);
-  t.field("shardsCollected", &M::shardsCollected);
-  t.field("shardStreak", &M::shardStreak);
-  t.field("timeTaken", &M::timeTaken);
-  t.field("bonusShards", &M::bonusShards);
-  t.field("secretFiles", &M::secretFiles);
-  t.field("livesLost", &M::livesLost);
-  t.field("maxStreak", &M::maxStreak);
-  t.field("m_shardQuotas", &M::m_shardQuotas);
-  t.field("yourSpawnPoint", &M::yourSpawnPoint).means(meaning::kNavPoint);
-  t.field("rankingSheet", &M::rankingSheet);
+  t.field("levelIndex", &M::levelIndex, "this level's slot (0 to 9) in the save document's records");
+  t.field("fullEnv", &M::fullEnv, "the environment object showEnv switches on and off");
+  t.field("livesLeft", &M::livesLeft, "lives left; the progression sheet sets it as the level loads");
+  t.field("shardsCollected", &M::shardsCollected, "shards taken so far; set as it plays");
+  t.field("shardStreak", &M::shardStreak, "shards taken since the last capture; set as it plays");
+  t.field("timeTaken", &M::timeTaken, "seconds of play so far; set as it plays");
+  t.field("bonusShards", &M::bonusShards, "the bonus shards the results screen counts (each one hidden counts as taken)");
+  t.field("secretFiles", &M::secretFiles, "the secret files the results screen counts (each one hidden counts as found)");
+  t.field("livesLost", &M::livesLost, "captures so far; set as it plays");
+  t.field("maxStreak", &M::maxStreak, "the longest streak so far; set as it plays");
+  t.field("m_shardQuotas", &M::m_shardQuotas, "hooks called when the shards taken reach a number");
+  t.field("yourSpawnPoint", &M::yourSpawnPoint, "where the player goes back to after a capture or on leaving the level; checkpoints change it").means(meaning::kNavPoint);
+  t.field("rankingSheet", &M::rankingSheet, "the ranking sheet of the results screen (copy Data/Ranking01.json)");
   t.op("getShard", &M::getShard);
   t.op("die", &M::die);
   t.op("stunAllEnemies", &M::stunAllEnemies);

@@ -15,8 +15,8 @@ void KeltoMissionObjective::onDeactivate() {
 }
 
 KELTO_COMPONENT(KeltoMissionObjective, Script) {
-  t.field("missionName", &KeltoMissionObjective::missionName).means(meaning::kTextKey);
-  t.field("counting", &KeltoMissionObjective::counting);
+  t.field("missionName", &KeltoMissionObjective::missionName, "the objective's text, by its text-bank key").means(meaning::kTextKey);
+  t.field("counting", &KeltoMissionObjective::counting, "the node whose active KeltoObject children the display counts and the compass points to");
 }
 
 }  // namespace kelto

@@ -58,15 +58,15 @@ void KeltoSaveDataCheck::setNumber(float setter) {
 }
 
 KELTO_COMPONENT(KeltoSaveDataCheck, Script) {
-  t.field("nodeTarget", &KeltoSaveDataCheck::nodeTarget);
-  t.field("arrayIndex", &KeltoSaveDataCheck::arrayIndex);
-  t.field("numberComparison", &KeltoSaveDataCheck::numberComparison);
-  t.field("isGreater", &KeltoSaveDataCheck::isGreater);
-  t.field("listenForGreater", &KeltoSaveDataCheck::listenForGreater);
-  t.field("isLess", &KeltoSaveDataCheck::isLess);
-  t.field("listenForLess", &KeltoSaveDataCheck::listenForLess);
-  t.field("isEqual", &KeltoSaveDataCheck::isEqual);
-  t.field("listenForEqual", &KeltoSaveDataCheck::listenForEqual);
+  t.field("nodeTarget", &KeltoSaveDataCheck::nodeTarget, "the top-level key of the save document that is read or written");
+  t.field("arrayIndex", &KeltoSaveDataCheck::arrayIndex, "the element when the key holds a list");
+  t.field("numberComparison", &KeltoSaveDataCheck::numberComparison, "the number check compares the stored value with");
+  t.field("isGreater", &KeltoSaveDataCheck::isGreater, "called by check when the stored value is greater");
+  t.field("listenForGreater", &KeltoSaveDataCheck::listenForGreater, "check calls isGreater");
+  t.field("isLess", &KeltoSaveDataCheck::isLess, "called by check when the stored value is less");
+  t.field("listenForLess", &KeltoSaveDataCheck::listenForLess, "check calls isLess");
+  t.field("isEqual", &KeltoSaveDataCheck::isEqual, "called by check when the stored value is equal");
+  t.field("listenForEqual", &KeltoSaveDataCheck::listenForEqual, "check calls isEqual");
   t.op("check", &KeltoSaveDataCheck::check);
   t.op("setNumber", &KeltoSaveDataCheck::setNumber);
 }

@@ -82,10 +82,10 @@ void ReturnHome::LoadScence() {
 void PersistentObject::onLoad() { object().markPersistent(); }
 
 KELTO_COMPONENT(KeltoSceneTransition, Script) {
-  t.field("async", &KeltoSceneTransition::async);
-  t.field("onComplete", &KeltoSceneTransition::onComplete);
-  t.field("dontStartYet", &KeltoSceneTransition::dontStartYet);
-  t.field("loadingBar", &KeltoSceneTransition::loadingBar);
+  t.field("async", &KeltoSceneTransition::async, "loads the next scene in the background, filling the loading bar; off: at the end of the frame");
+  t.field("onComplete", &KeltoSceneTransition::onComplete, "called when a background load has finished");
+  t.field("dontStartYet", &KeltoSceneTransition::dontStartYet, "holds a loaded scene back until it is cleared (setHoldFlag)");
+  t.field("loadingBar", &KeltoSceneTransition::loadingBar, "the image whose fill shows a background load's progress");
   t.op("changeScene", &KeltoSceneTransition::changeScene).takes(meaning::kSceneName);
   t.op("restartScene", &KeltoSceneTransition::restartScene);
   t.op("setHoldFlag", &KeltoSceneTransition::setHoldFlag);

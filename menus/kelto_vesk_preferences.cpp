@@ -103,16 +103,16 @@ void VeskVersion::onActivate() {
 
 KELTO_COMPONENT(KeltoVeskPreferences, Script) {
   using P = KeltoVeskPreferences;
-  t.field("m_source", &P::m_source);
-  t.field("errorSound", &P::errorSound);
-  t.field("adjustSound", &P::adjustSound);
-  t.field("applySound", &P::applySound);
-  t.field("windowMode", &P::windowMode);
-  t.field("targetWindowMode", &P::targetWindowMode);
-  t.field("targetFramerate", &P::targetFramerate);
-  t.field("framerateTarget", &P::framerateTarget);
-  t.field("vsyncToggle", &P::vsyncToggle);
-  t.field("useVsync", &P::useVsync);
+  t.field("m_source", &P::m_source, "the audio source the panel's sounds play on");
+  t.field("errorSound", &P::errorSound, "played for a choice that cannot be made (a frame rate while vertical sync is on)");
+  t.field("adjustSound", &P::adjustSound, "played as a choice changes");
+  t.field("applySound", &P::applySound, "played as the choices are applied");
+  t.field("windowMode", &P::windowMode, "the text that shows the chosen window mode");
+  t.field("targetWindowMode", &P::targetWindowMode, "the chosen window mode: 0 full screen, 1 full-screen window, 2 maximised window, 3 windowed");
+  t.field("targetFramerate", &P::targetFramerate, "the text that shows the chosen frame rate");
+  t.field("framerateTarget", &P::framerateTarget, "the chosen frame rate: 0 30, 1 60, 2 120, 3 240 frames a second");
+  t.field("vsyncToggle", &P::vsyncToggle, "the image that shows whether vertical sync is chosen");
+  t.field("useVsync", &P::useVsync, "whether vertical sync is chosen (the frame rate then follows the screen)");
   t.field("vsyncNote", &P::vsyncNote, "says why vertical sync is off when the display cannot give it; empty otherwise");
   t.field("appliedText", &P::appliedText, "says what applying did: all as chosen, or which part the display could not give");
   t.op("applySettings", &P::applySettings);
@@ -122,6 +122,6 @@ KELTO_COMPONENT(KeltoVeskPreferences, Script) {
   t.op("toggleScreenMode", &P::toggleScreenMode);
 }
 
-KELTO_COMPONENT(VeskVersion, Script) { t.field("textField", &VeskVersion::textField); }
+KELTO_COMPONENT(VeskVersion, Script) { t.field("textField", &VeskVersion::textField, "the text the game's version is written into"); }
 
 }  // namespace kelto

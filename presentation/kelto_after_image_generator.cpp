@@ -8,11 +8,11 @@
 namespace kelto {
 
 KELTO_COMPONENT(KeltoAfterImageGenerator, Script) {
-  t.field("source", &KeltoAfterImageGenerator::source);
-  t.field("instanceMaster", &KeltoAfterImageGenerator::instanceMaster);
-  t.field("imagePool", &KeltoAfterImageGenerator::imagePool);
-  t.field("emitting", &KeltoAfterImageGenerator::emitting);
-  t.field("timeToEmit", &KeltoAfterImageGenerator::timeToEmit);
+  t.field("source", &KeltoAfterImageGenerator::source, "the sprite whose picture and facing each image copies");
+  t.field("instanceMaster", &KeltoAfterImageGenerator::instanceMaster, "the sprite (with its object) copied when no image of the pool is free");
+  t.field("imagePool", &KeltoAfterImageGenerator::imagePool, "the images reused once they have switched themselves off; copies join it");
+  t.field("emitting", &KeltoAfterImageGenerator::emitting, "leaves images while set");
+  t.field("timeToEmit", &KeltoAfterImageGenerator::timeToEmit, "seconds to the next image (x) and the interval between images (y)");
   t.op("emit", &KeltoAfterImageGenerator::emit);
 }
 

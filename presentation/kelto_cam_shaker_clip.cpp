@@ -12,9 +12,9 @@ std::optional<std::vector<Handle<KeltoCamShakerClip>>> KeltoCamShakerClip::clips
 KELTO_STATIC_RESET({ KeltoCamShakerClip::clips.reset(); });
 
 KELTO_COMPONENT(KeltoCamShakerClip, Script) {
-  t.field("radius", &KeltoCamShakerClip::radius);
-  t.field("shaking", &KeltoCamShakerClip::shaking);
-  t.field("time", &KeltoCamShakerClip::time);
+  t.field("radius", &KeltoCamShakerClip::radius, "kept from older scenes; the shake's size comes from shaking");
+  t.field("shaking", &KeltoCamShakerClip::shaking, "the shake over the clip's time: the band's lower value moves the rig along x, the upper along z");
+  t.field("time", &KeltoCamShakerClip::time, "seconds the clip has run; counts up while it is active");
 }
 
 Vec2 KeltoCamShakerClip::evaluation() const { return {shaking.evaluate(time, 0), shaking.evaluate(time, 1)}; }

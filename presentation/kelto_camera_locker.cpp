@@ -11,11 +11,11 @@ Handle<KeltoCameraLocker> KeltoCameraLocker::singleton;
 KELTO_STATIC_RESET({ KeltoCameraLocker::singleton = nullptr; });
 
 KELTO_COMPONENT(KeltoCameraLocker, Script) {
-  t.field("maxSpeed", &KeltoCameraLocker::maxSpeed);
-  t.field("rigMove", &KeltoCameraLocker::rigMove);
-  t.field("target", &KeltoCameraLocker::target);
-  t.field("defaultTarget", &KeltoCameraLocker::defaultTarget);
-  t.field("shakingOffset", &KeltoCameraLocker::shakingOffset);
+  t.field("maxSpeed", &KeltoCameraLocker::maxSpeed, "the follow speed's limit; the rig follows faster the farther its target is");
+  t.field("rigMove", &KeltoCameraLocker::rigMove, "the node that is moved (the rig holding the camera)");
+  t.field("target", &KeltoCameraLocker::target, "the node followed now (setTarget changes it)");
+  t.field("defaultTarget", &KeltoCameraLocker::defaultTarget, "the node resetTarget goes back to (the player)");
+  t.field("shakingOffset", &KeltoCameraLocker::shakingOffset, "the shake added to the rig this frame; set as it plays");
   t.op("setTarget", &KeltoCameraLocker::setTarget);
   t.op("resetTarget", &KeltoCameraLocker::resetTarget);
   t.op("setRate", &KeltoCameraLocker::setRate);

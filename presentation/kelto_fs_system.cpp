@@ -40,14 +40,14 @@ void KeltoFSSystem::checkSurface() {
 }
 
 KELTO_RECORD_NAMED(KeltoFSSystem::surfaceTypes, "surfaceTypes", KeltoFSSystem_surfaceTypes) {
-  t.field("name", &KeltoFSSystem::surfaceTypes::name);
-  t.field("soundEffects", &KeltoFSSystem::surfaceTypes::soundEffects);
+  t.field("name", &KeltoFSSystem::surfaceTypes::name, "the surface's name, for the designer");
+  t.field("soundEffects", &KeltoFSSystem::surfaceTypes::soundEffects, "the steps on this surface, one picked at random each time");
 }
 
 KELTO_COMPONENT(KeltoFSSystem, Script) {
-  t.field("source", &KeltoFSSystem::source);
-  t.field("m_surfaceTypes", &KeltoFSSystem::m_surfaceTypes);
-  t.field("layerMask", &KeltoFSSystem::layerMask);
+  t.field("source", &KeltoFSSystem::source, "the audio source that plays the steps");
+  t.field("m_surfaceTypes", &KeltoFSSystem::m_surfaceTypes, "the surfaces by number: a ground object whose name ends in a two-digit number picks that entry (0 for others)");
+  t.field("layerMask", &KeltoFSSystem::layerMask, "the layers the ground under the walker is looked for on");
   t.op("checkSurface", &KeltoFSSystem::checkSurface);
 }
 

@@ -4,7 +4,7 @@
 
 namespace kelto {
 
-KELTO_COMPONENT(KeltoGameCamera, Script) { t.field("target", &KeltoGameCamera::target); }
+KELTO_COMPONENT(KeltoGameCamera, Script) { t.field("target", &KeltoGameCamera::target, "the node whose position it takes late in every frame"); }
 
 void KeltoGameCamera::onLateUpdate() {
   if (Node* t = target.get()) node().setPosition(t->position());

@@ -9,7 +9,7 @@
 namespace kelto {
 
 KELTO_COMPONENT(KeltoParallaxObject, Script) {
-  t.field("positionMultiplier", &KeltoParallaxObject::positionMultiplier);
+  t.field("positionMultiplier", &KeltoParallaxObject::positionMultiplier, "the camera's position times this is where the layer stands (1 moves with the camera, 0 stays put)");
 }
 
 void KeltoParallaxObject::placeFor(const Camera& camera) {

@@ -10,12 +10,12 @@
 namespace kelto {
 
 KELTO_COMPONENT(KeltoSpriteAnimator, Script) {
-  t.field("renderer", &KeltoSpriteAnimator::renderer);
-  t.field("targetSequence", &KeltoSpriteAnimator::targetSequence);
-  t.field("spriteProgression", &KeltoSpriteAnimator::spriteProgression);
-  t.field("indexNotPerc", &KeltoSpriteAnimator::indexNotPerc);
-  t.field("animation", &KeltoSpriteAnimator::animation);
-  t.field("animTime", &KeltoSpriteAnimator::animTime);
+  t.field("renderer", &KeltoSpriteAnimator::renderer, "the sprite renderer that shows the pictures");
+  t.field("targetSequence", &KeltoSpriteAnimator::targetSequence, "the pictures shown (changeSequence switches them)");
+  t.field("spriteProgression", &KeltoSpriteAnimator::spriteProgression, "which picture shows: a fraction of the sequence from 0 to 1, or an index with indexNotPerc; a clip drives it");
+  t.field("indexNotPerc", &KeltoSpriteAnimator::indexNotPerc, "reads spriteProgression as a picture index instead of a fraction");
+  t.field("animation", &KeltoSpriteAnimator::animation, "the clip animation that drives spriteProgression; its speed follows animTime");
+  t.field("animTime", &KeltoSpriteAnimator::animTime, "seconds one run of the clip takes (times the sequence's durationMultiplier)");
   t.op("changeSequence", &KeltoSpriteAnimator::changeSequence);
 }
 

@@ -25,9 +25,9 @@ void KeltoStageMusic::onUpdate() {
 }
 
 KELTO_COMPONENT(KeltoStageMusic, Script) {
-  t.field("source", &KeltoStageMusic::source);
-  t.field("safeMusic", &KeltoStageMusic::safeMusic);
-  t.field("chaseMusic", &KeltoStageMusic::chaseMusic);
+  t.field("source", &KeltoStageMusic::source, "the audio source the music plays on");
+  t.field("safeMusic", &KeltoStageMusic::safeMusic, "played while no enemy chases");
+  t.field("chaseMusic", &KeltoStageMusic::chaseMusic, "played while any enemy chases");
 }
 
 }  // namespace kelto

@@ -100,17 +100,17 @@ void ButtonAdvertRequests::onLoad() {
 }
 
 KELTO_COMPONENT(Add30AD, Script) {
-  t.field("addAD", &Add30AD::addAD);
+  t.field("addAD", &Add30AD::addAD, "seconds of play since the last timed advert; one is asked for every 30 seconds");
   t.op("Show30s", &Add30AD::Show30s);
 }
 
 KELTO_COMPONENT(AddADManager, Script) {
-  t.field("aDManager", &AddADManager::aDManager);
+  t.field("aDManager", &AddADManager::aDManager, "the advert manager object (found by name, or made from the ADManager prefab); set as it loads");
   t.op("NoAwait", &AddADManager::NoAwait);
 }
 
 KELTO_COMPONENT(AddHealth, Script) {
-  t.field("ShowImage", &AddHealth::ShowImage);
+  t.field("ShowImage", &AddHealth::ShowImage, "the notice shown for a moment when a watched advert grants a life");
   t.op("AddHealth_1", &AddHealth::AddHealth_1);
   t.op("AddHealthAward", &AddHealth::AddHealthAward);
   t.op("WatchAddHealth", &AddHealth::WatchAddHealth);
@@ -118,30 +118,30 @@ KELTO_COMPONENT(AddHealth, Script) {
 
 KELTO_COMPONENT(PanelAdvertRequests, Script) {
   using P = PanelAdvertRequests;
-  t.field("isOpen", &P::isOpen);
-  t.field("scene", &P::scene);
-  t.field("paus", &P::paus);
-  t.field("homePage", &P::homePage);
-  t.field("gameUI", &P::gameUI);
-  t.field("set", &P::set);
-  t.field("playerDeath", &P::playerDeath);
-  t.field("quit", &P::quit);
-  t.field("chapter", &P::chapter);
-  t.field("win", &P::win);
-  t.field("lose", &P::lose);
-  t.field("difficultySelect", &P::difficultySelect);
-  t.field("index", &P::index);
-  t.field("indexMax", &P::indexMax);
+  t.field("isOpen", &P::isOpen, "while set, an opening asks for nothing and clears it instead (the game display clears it only once index passes indexMax)");
+  t.field("scene", &P::scene, "asks for the OpenPlayScene placement when the panel opens");
+  t.field("paus", &P::paus, "asks for the OpenPaus placement when the panel opens");
+  t.field("homePage", &P::homePage, "asks for the HomePage placement when the panel opens");
+  t.field("gameUI", &P::gameUI, "asks for the OpenGameUI placement when the panel opens");
+  t.field("set", &P::set, "asks for the OpenSet placement when the panel opens");
+  t.field("playerDeath", &P::playerDeath, "asks for the PlayerDeath placement when the panel opens");
+  t.field("quit", &P::quit, "asks for the OpenQuit placement when the panel opens");
+  t.field("chapter", &P::chapter, "asks for the OpenChapter placement when the panel opens");
+  t.field("win", &P::win, "asks for the OpenWin placement when the panel opens");
+  t.field("lose", &P::lose, "asks for the OpenLose placement when the panel opens");
+  t.field("difficultySelect", &P::difficultySelect, "asks for the OpenDifficultySelect placement when the panel opens");
+  t.field("index", &P::index, "openings of the game display passed over while isOpen");
+  t.field("indexMax", &P::indexMax, "how many openings of the game display pass over before it asks again");
   for (const char* name : {"OpenPlayScene", "PlayerDeath", "OpenPaus", "HomePage", "OpenGameUI", "OpenSet", "OpenQuit",
                            "OpenChapter", "OpenWin", "OpenLose", "OpenDifficultySelect"})
     t.op(name, &P::OpenPlayScene);
 }
 
 KELTO_RECORD_NAMED(ButtonAdvertRequests::Buttons, "Buttons", ButtonAdvertRequests_Buttons) {
-  t.field("name", &ButtonAdvertRequests::Buttons::name);
-  t.field("button", &ButtonAdvertRequests::Buttons::button);
+  t.field("name", &ButtonAdvertRequests::Buttons::name, "the placement a click asks for");
+  t.field("button", &ButtonAdvertRequests::Buttons::button, "the buttons whose clicks ask for it");
 }
 
-KELTO_COMPONENT(ButtonAdvertRequests, Script) { t.field("buttons", &ButtonAdvertRequests::buttons); }
+KELTO_COMPONENT(ButtonAdvertRequests, Script) { t.field("buttons", &ButtonAdvertRequests::buttons, "placements and the buttons that ask for them"); }
 
 }  // namespace kelto

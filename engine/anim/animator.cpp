@@ -9,8 +9,8 @@
 namespace kelto {
 
 KELTO_COMPONENT(Animator, Component) {
-  t.field("controller", &Animator::controller);
-  t.field("speed", &Animator::speed);
+  t.field("controller", &Animator::controller, "the controller file with the states, clips, parameters and transitions");
+  t.field("speed", &Animator::speed, "how fast its clips play (1 as made)");
   t.op("setBool", &Animator::setBoolOp);
   t.op("setInt", &Animator::setIntOp);
   t.op("setFloat", &Animator::setFloatOp);

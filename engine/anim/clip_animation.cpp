@@ -7,8 +7,8 @@
 namespace kelto {
 
 KELTO_COMPONENT(ClipAnimation, Component) {
-  t.field("clips", &ClipAnimation::clips);
-  t.field("playAutomatically", &ClipAnimation::playAutomatically);
+  t.field("clips", &ClipAnimation::clips, "the clips it can play, by name; the first plays on its own");
+  t.field("playAutomatically", &ClipAnimation::playAutomatically, "plays the first clip from its start whenever the object comes to life");
   t.op("play", &ClipAnimation::play);
   t.op("stop", static_cast<void (ClipAnimation::*)()>(&ClipAnimation::stop));
 }

@@ -9,13 +9,13 @@
 namespace kelto {
 
 KELTO_RECORD(Keyframe) {
-  t.field("time", &Keyframe::time);
-  t.field("value", &Keyframe::value);
-  t.field("inTangent", &Keyframe::inTangent);
-  t.field("outTangent", &Keyframe::outTangent);
+  t.field("time", &Keyframe::time, "the key's time in seconds");
+  t.field("value", &Keyframe::value, "the curve's value at that time");
+  t.field("inTangent", &Keyframe::inTangent, "the slope arriving at the key (value per second); an infinite one holds the previous value");
+  t.field("outTangent", &Keyframe::outTangent, "the slope leaving the key (value per second); an infinite one holds this value to the next key");
 }
 
-KELTO_RECORD(AnimationCurve) { t.field("keys", &AnimationCurve::keys); }
+KELTO_RECORD(AnimationCurve) { t.field("keys", &AnimationCurve::keys, "the keys in time order"); }
 
 float AnimationCurve::evaluate(float t) const {
   if (keys.empty()) return 0.0f;

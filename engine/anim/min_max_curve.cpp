@@ -6,12 +6,12 @@
 namespace kelto {
 
 KELTO_RECORD(MinMaxCurve) {
-  t.field("mode", &MinMaxCurve::mode);
-  t.field("curveMultiplier", &MinMaxCurve::curveMultiplier);
-  t.field("curveMin", &MinMaxCurve::curveMin);
-  t.field("curveMax", &MinMaxCurve::curveMax);
-  t.field("constantMin", &MinMaxCurve::constantMin);
-  t.field("constantMax", &MinMaxCurve::constantMax);
+  t.field("mode", &MinMaxCurve::mode, "0 one constant, 1 one curve, 2 a band between two curves, 3 a band between two constants");
+  t.field("curveMultiplier", &MinMaxCurve::curveMultiplier, "scales the curve modes' values");
+  t.field("curveMin", &MinMaxCurve::curveMin, "the curve (mode 1) or the band's lower curve (mode 2)");
+  t.field("curveMax", &MinMaxCurve::curveMax, "the band's upper curve (mode 2)");
+  t.field("constantMin", &MinMaxCurve::constantMin, "the constant (mode 0) or the band's lower value (mode 3)");
+  t.field("constantMax", &MinMaxCurve::constantMax, "the band's upper value (mode 3)");
 }
 
 float MinMaxCurve::evaluate(float t, float k) const {

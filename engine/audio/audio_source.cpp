@@ -9,11 +9,11 @@
 namespace kelto {
 
 KELTO_COMPONENT(AudioSource, Component) {
-  t.field("clip", &AudioSource::clip);
-  t.field("loop", &AudioSource::loop);
-  t.field("volume", &AudioSource::volume);
-  t.field("mute", &AudioSource::mute);
-  t.field("playOnActivate", &AudioSource::playOnActivate);
+  t.field("clip", &AudioSource::clip, "the sound play() plays");
+  t.field("loop", &AudioSource::loop, "plays the clip over and over");
+  t.field("volume", &AudioSource::volume, "0 to 1, before the player's volume for the source's kind (effects, music, voice)");
+  t.field("mute", &AudioSource::mute, "silences the source while its sounds play on");
+  t.field("playOnActivate", &AudioSource::playOnActivate, "plays the clip whenever the object comes to life");
   t.field("bus", &AudioSource::bus, "which of the player's volumes it follows: 0 effects, 1 music, 2 voice");
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);

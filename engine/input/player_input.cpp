@@ -27,8 +27,8 @@ const ResourceLoaderRegistrar actionsRegistrar{InputActionAsset::kKind, loadActi
 }  // namespace
 
 KELTO_COMPONENT(PlayerInput, Component) {
-  t.field("actions", &PlayerInput::actions);
-  t.field("defaultMap", &PlayerInput::defaultMap).means(meaning::kActionMapName);
+  t.field("actions", &PlayerInput::actions, "the action set (.inputactions file); this component keeps its own copy of it");
+  t.field("defaultMap", &PlayerInput::defaultMap, "the action map switched on as it loads; empty: the first map").means(meaning::kActionMapName);
 }
 
 void PlayerInput::onLoad() {

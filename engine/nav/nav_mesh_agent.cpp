@@ -8,8 +8,8 @@
 namespace kelto {
 
 KELTO_COMPONENT(NavMeshAgent, Component) {
-  t.field("speed", &NavMeshAgent::speed);
-  t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  t.field("speed", &NavMeshAgent::speed, "units per second along its path when it walks itself");
+  t.field("stoppingDistance", &NavMeshAgent::stoppingDistance, "stops this far short of the end of its path");
   t.op("stop", &NavMeshAgent::stop);
 }
 

@@ -10,10 +10,10 @@
 namespace kelto {
 
 KELTO_COMPONENT(NavMeshSource, Component) {
-  t.field("obstacle", &NavMeshSource::obstacle);
-  t.field("size", &NavMeshSource::size);
-  t.field("center", &NavMeshSource::center);
-  t.field("mesh", &NavMeshSource::mesh);
+  t.field("obstacle", &NavMeshSource::obstacle, "the geometry is in the way of walkers (walls) rather than walkable ground");
+  t.field("size", &NavMeshSource::size, "the box's size for the bake before the node's scale (when no mesh is named)");
+  t.field("center", &NavMeshSource::center, "the box's centre relative to the node");
+  t.field("mesh", &NavMeshSource::mesh, "an OBJ file (path in the assets folder, .obj may be left off) baked instead of the box");
 }
 
 namespace {

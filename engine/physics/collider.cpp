@@ -140,20 +140,20 @@ void MeshCollider::describe(WireShape& out, Vec3 lossyScale) const {
 // ---------------------------------------------------------------- registry
 
 KELTO_COMPONENT(Collider, Component) {
-  t.field("center", &Collider::center);
-  t.field("isTrigger", &Collider::isTrigger);
+  t.field("center", &Collider::center, "the shape's centre relative to the node, before its scale");
+  t.field("isTrigger", &Collider::isTrigger, "a trigger stops nothing and tells the scripts of its object and of those it meets when they enter and leave");
 }
 
-KELTO_COMPONENT(BoxCollider, Collider) { t.field("size", &BoxCollider::size); }
+KELTO_COMPONENT(BoxCollider, Collider) { t.field("size", &BoxCollider::size, "the box's width, height and depth before the node's scale"); }
 
-KELTO_COMPONENT(SphereCollider, Collider) { t.field("radius", &SphereCollider::radius); }
+KELTO_COMPONENT(SphereCollider, Collider) { t.field("radius", &SphereCollider::radius, "the sphere's radius before the node's scale"); }
 
 KELTO_COMPONENT(CapsuleCollider, Collider) {
-  t.field("radius", &CapsuleCollider::radius);
-  t.field("height", &CapsuleCollider::height);
-  t.field("direction", &CapsuleCollider::direction);
+  t.field("radius", &CapsuleCollider::radius, "the radius of the capsule and its caps");
+  t.field("height", &CapsuleCollider::height, "the length from end to end, caps included");
+  t.field("direction", &CapsuleCollider::direction, "the node axis the capsule lies along: 0 x, 1 y, 2 z");
 }
 
-KELTO_COMPONENT(MeshCollider, Collider) { t.field("mesh", &MeshCollider::mesh); }
+KELTO_COMPONENT(MeshCollider, Collider) { t.field("mesh", &MeshCollider::mesh, "the OBJ model whose triangles are the (static) shape; both faces stop rays"); }
 
 }  // namespace kelto

@@ -37,11 +37,11 @@ void RigidBody::onDeactivate() {
 }
 
 KELTO_COMPONENT(RigidBody, Component) {
-  t.field("velocity", &RigidBody::linearVelocity);
-  t.field("isKinematic", &RigidBody::isKinematic);
-  t.field("useGravity", &RigidBody::useGravity);
-  t.field("mass", &RigidBody::mass);
-  t.field("freezeRotation", &RigidBody::freezeRotation);
+  t.field("velocity", &RigidBody::linearVelocity, "the starting velocity in units per second");
+  t.field("isKinematic", &RigidBody::isKinematic, "moved only by its node, never by physics");
+  t.field("useGravity", &RigidBody::useGravity, "falls under gravity");
+  t.field("mass", &RigidBody::mass, "its mass; heavier bodies push lighter ones");
+  t.field("freezeRotation", &RigidBody::freezeRotation, "physics never turns it (actors whose axes steer their walk stay upright)");
   t.op("setKinematic", &RigidBody::setKinematic);
   t.op("setUseGravity", &RigidBody::setUseGravity);
 }

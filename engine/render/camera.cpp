@@ -33,12 +33,12 @@ void Camera::onDeactivate() {
 }
 
 KELTO_COMPONENT(Camera, Component) {
-  t.field("fieldOfView", &Camera::fieldOfView);
-  t.field("nearClip", &Camera::nearClip);
-  t.field("farClip", &Camera::farClip);
-  t.field("clearColor", &Camera::clearColor);
-  t.field("depth", &Camera::depth);
-  t.field("clearColorBuffer", &Camera::clearColorBuffer);
+  t.field("fieldOfView", &Camera::fieldOfView, "the vertical view angle in degrees (1 to 179)");
+  t.field("nearClip", &Camera::nearClip, "nothing nearer than this is drawn");
+  t.field("farClip", &Camera::farClip, "nothing farther than this is drawn");
+  t.field("clearColor", &Camera::clearColor, "the colour behind everything this camera draws");
+  t.field("depth", &Camera::depth, "cameras draw in rising depth; a later one draws over an earlier one");
+  t.field("clearColorBuffer", &Camera::clearColorBuffer, "clears the picture to clearColor first (off for a camera drawn over another)");
 }
 
 }  // namespace kelto

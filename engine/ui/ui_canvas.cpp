@@ -38,11 +38,11 @@ float canvasScaleOf(const SceneObject& obj, Vec2 screen) {
 }
 
 KELTO_COMPONENT(UICanvas, Component) {
-  t.field("scaleMode", &UICanvas::scaleMode);
-  t.field("referenceResolution", &UICanvas::referenceResolution);
-  t.field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight);
-  t.field("scaleFactor", &UICanvas::scaleFactor);
-  t.field("sortOrder", &UICanvas::sortOrder);
+  t.field("scaleMode", &UICanvas::scaleMode, "0 a constant pixel size (scaleFactor), 1 scales with the window from the reference resolution");
+  t.field("referenceResolution", &UICanvas::referenceResolution, "the window size the layout is made for");
+  t.field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight, "0 scales with the window's width, 1 with its height, between blends the two");
+  t.field("scaleFactor", &UICanvas::scaleFactor, "canvas units to pixels in the constant pixel size mode");
+  t.field("sortOrder", &UICanvas::sortOrder, "canvases draw in rising order; the last drawn is on top for the pointer");
 }
 
 }  // namespace kelto

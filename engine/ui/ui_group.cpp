@@ -26,10 +26,10 @@ GroupState groupStateOf(const SceneObject& obj) {
 }
 
 KELTO_COMPONENT(UIGroup, Component) {
-  t.field("alpha", &UIGroup::alpha);
-  t.field("interactable", &UIGroup::interactable);
-  t.field("blocksRaycasts", &UIGroup::blocksRaycasts);
-  t.field("ignoreParentGroups", &UIGroup::ignoreParentGroups);
+  t.field("alpha", &UIGroup::alpha, "fades everything under it (0 to 1); groups inside groups multiply");
+  t.field("interactable", &UIGroup::interactable, "off switches every control under it off");
+  t.field("blocksRaycasts", &UIGroup::blocksRaycasts, "off lets the pointer through everything under it");
+  t.field("ignoreParentGroups", &UIGroup::ignoreParentGroups, "groups above this one are not consulted");
   t.op("setAlpha", &UIGroup::setAlpha);
   t.op("setInteractable", &UIGroup::setInteractable);
   t.op("setBlocksRaycasts", &UIGroup::setBlocksRaycasts);

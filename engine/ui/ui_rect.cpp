@@ -30,11 +30,11 @@ UIRectF screenRectOf(const SceneObject& obj, Vec2 screen) {
 }
 
 KELTO_COMPONENT(UIRect, Component) {
-  t.field("anchorMin", &UIRect::anchorMin);
-  t.field("anchorMax", &UIRect::anchorMax);
-  t.field("pivot", &UIRect::pivot);
-  t.field("anchoredPosition", &UIRect::anchoredPosition);
-  t.field("sizeDelta", &UIRect::sizeDelta);
+  t.field("anchorMin", &UIRect::anchorMin, "the lower left corner of the anchor box, as fractions of the parent (0,0 bottom left)");
+  t.field("anchorMax", &UIRect::anchorMax, "the upper right corner of the anchor box, as fractions of the parent");
+  t.field("pivot", &UIRect::pivot, "the point of this rectangle (fractions of its own size) placed at the anchors");
+  t.field("anchoredPosition", &UIRect::anchoredPosition, "the offset of the pivot from its place in the anchor box, in canvas units");
+  t.field("sizeDelta", &UIRect::sizeDelta, "added to the anchor box's size in canvas units (the size itself when both anchors meet)");
 }
 
 }  // namespace kelto

@@ -86,14 +86,14 @@ void UIToggle::onActivate() {
 }
 
 KELTO_COMPONENT(UISelectable, Component) {
-  t.field("interactable", &UISelectable::interactable);
-  t.field("targetGraphic", &UISelectable::targetGraphic);
-  t.field("normalColor", &UISelectable::normalColor);
-  t.field("highlightedColor", &UISelectable::highlightedColor);
-  t.field("pressedColor", &UISelectable::pressedColor);
-  t.field("selectedColor", &UISelectable::selectedColor);
-  t.field("disabledColor", &UISelectable::disabledColor);
-  t.field("selectOnActivate", &UISelectable::selectOnActivate);
+  t.field("interactable", &UISelectable::interactable, "off: the control takes no clicks, no confirm and shows the disabled colour");
+  t.field("targetGraphic", &UISelectable::targetGraphic, "the image whose tint shows the state (the control's own image when unset)");
+  t.field("normalColor", &UISelectable::normalColor, "the tint at rest");
+  t.field("highlightedColor", &UISelectable::highlightedColor, "the tint while the pointer is over it");
+  t.field("pressedColor", &UISelectable::pressedColor, "the tint while it is pressed");
+  t.field("selectedColor", &UISelectable::selectedColor, "the tint while the keys or the pad rest on it");
+  t.field("disabledColor", &UISelectable::disabledColor, "the tint while it is not interactable");
+  t.field("selectOnActivate", &UISelectable::selectOnActivate, "becomes the selection on coming to life when nothing active is selected (a menu opened with a pad has somewhere to start)");
   t.field("navigable", &UISelectable::navigable, "off: for the pointer only; keys and pad pass it by, a press does not select it");
   t.op("setInteractable", &UISelectable::setInteractable);
   t.op("submit", &UISelectable::submit);
@@ -101,15 +101,15 @@ KELTO_COMPONENT(UISelectable, Component) {
 }
 
 KELTO_COMPONENT(UIButton, UISelectable) {
-  t.field("onClick", &UIButton::onClick);
+  t.field("onClick", &UIButton::onClick, "called when the button is clicked, tapped or confirmed");
   t.op("click", &UIButton::click);
 }
 
 KELTO_COMPONENT(UIToggle, UISelectable) {
-  t.field("isOn", &UIToggle::isOn);
-  t.field("graphic", &UIToggle::graphic);
-  t.field("graphicObject", &UIToggle::graphicObject);
-  t.field("onValueChanged", &UIToggle::onValueChanged);
+  t.field("isOn", &UIToggle::isOn, "whether the toggle is on");
+  t.field("graphic", &UIToggle::graphic, "a check-mark image shown exactly while on");
+  t.field("graphicObject", &UIToggle::graphicObject, "or a whole object, active exactly while on");
+  t.field("onValueChanged", &UIToggle::onValueChanged, "called with 1 or 0 when the value changes");
   t.op("setIsOn", &UIToggle::setIsOn);
   t.op("setIsOnWithoutNotify", &UIToggle::setIsOnWithoutNotify);
   t.op("toggle", &UIToggle::toggle);

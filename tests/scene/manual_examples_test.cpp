@@ -130,5 +130,32 @@ TEST(SceneManual, EveryExamplePassesTheCheck) {
   }
 }
 
+// The component reference (printed from the registry, and kept current by
+// SceneManual.ComponentReferenceIsCurrent) says what every field does: a
+// field registered without its line shows an empty cell here and in the
+// overlay's tooltip.
+TEST(SceneManual, EveryFieldSaysWhatItDoes) {
+  std::istringstream manual(readFile(fs::path(sourceDir()) / "docs" / "SCENES.md"));
+  std::vector<std::string> silent;
+  std::string line, type;
+  bool inReference = false;
+  size_t rows = 0;
+  while (std::getline(manual, line)) {
+    if (line.rfind("## Component reference", 0) == 0) inReference = true;
+    if (!inReference) continue;
+    if (line.rfind("### ", 0) == 0) type = line.substr(4);
+    if (line.rfind("| `", 0) != 0) continue;
+    // | `name` | value | default | what it does |
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    ++rows;
+    if (cells.size() < 5 || cells[4].find_first_not_of(' ') == std::string::npos)
+      silent.push_back(type + "." + std::regex_replace(cells.size() > 1 ? cells[1] : line, std::regex("[ `]"), ""));
+  }
+  EXPECT_GT(rows, 400u) << "the reference's field tables were not found in docs/SCENES.md";
+  EXPECT_EQ(silent, std::vector<std::string>{}) << "give each of these a line: t.field(name, &T::f, \"what it does\")";
+}
+
 }  // namespace
 }  // namespace kelto::test
