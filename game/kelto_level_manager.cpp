@@ -55,8 +55,8 @@ void KeltoLevelManager::bringBackStrays() {
   KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
   KeltoEntity* body = player ? player->entityTarget.get() : nullptr;
   if (body && yourSpawnPoint && body->outsideWalkableArea()) {
-    world().log().warningf("{} left the level at {}; back to the last checkpoint", body->object().name(),
-                           where(body->node().position()));
+    world().log().warningf("{} left the level at {}; back to the last checkpoint{}", body->object().name(),
+                           where(body->node().position()), body->object().whereInFile());
     body->MoveToPosition(yourSpawnPoint.get());
   }
   auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
@@ -66,8 +66,8 @@ void KeltoLevelManager::bringBackStrays() {
     KeltoEnemyBehaviorBase* enemy = e.get();
     KeltoEntity* user = enemy ? enemy->user.get() : nullptr;
     if (!user || !user->outsideWalkableArea()) continue;
-    world().log().warningf("{} left the level at {}; back to its post", user->object().name(),
-                           where(user->node().position()));
+    world().log().warningf("{} left the level at {}; back to its post{}", user->object().name(),
+                           where(user->node().position()), user->object().whereInFile());
     enemy->reset();
   }
 }

@@ -104,8 +104,8 @@ std::string Backend::GetBindingName(const InputAction* action, int32_t bindingIn
   PlayerInput* h = _inputHandle.get();
   if (!action || !h) return {};
   if (bindingIndex < 0 || static_cast<size_t>(bindingIndex) >= action->bindings().size()) {
-    h->world().log().errorf("input action {}/{}: no binding {} (it has {})", action->mapName(), action->name(), bindingIndex,
-                            action->bindings().size());
+    h->world().log().errorf("input action {}/{}: no binding {} (it has {}){}", action->mapName(), action->name(), bindingIndex,
+                            action->bindings().size(), h->object().whereInFile());
     return {};
   }
   return kelto::controlDisplayName(action->bindings()[static_cast<size_t>(bindingIndex)].effectivePath());

@@ -3,6 +3,7 @@
 // pursuers knows which one "has no patrol points".
 #include <gtest/gtest.h>
 
+#include "engine/nav/navigation.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/support/game_fixture.h"
 
@@ -51,6 +52,52 @@ TEST(LocatedMessages, RunTimeWarningsNameTheObjectsPathFileAndLine) {
     for (const LogLine& l : log.lines()) seen += l.text + "\n";
     EXPECT_GE(log.count(c.level, c.message), 1u) << seen;
   }
+}
+
+TEST(LocatedMessages, AnActorBroughtBackIntoTheLevelIsNamedWithItsLine) {
+  // A floor from x -5 to 5; the player and the guard start past its edges.
+  const char* scene =
+      "objects:\n"
+      "  - name: Floor\n"
+      "    components:\n"
+      "      - {type: BoxCollider, center: [0, -0.12, 0], size: [10, 0.2, 10]}\n"
+      "      - {type: NavMeshSource, center: [0, -0.1, 0], size: [10, 0.2, 10]}\n"
+      "  - name: Checkpoint\n"
+      "    transform: {position: [-2, 0, 1]}\n"
+      "  - name: Level\n"
+      "    components:\n"
+      "      - {type: KeltoLevelManager, yourSpawnPoint: Checkpoint}\n"
+      "  - name: Player\n"
+      "    transform: {position: [7, 0, 0], rotation: [90, 0, 0]}\n"
+      "    components:\n"
+      "      - type: KeltoEntity\n"
+      "      - {type: KeltoEntityPlayer, entityTarget: Player}\n"
+      "  - name: Guard Post\n"
+      "    transform: {position: [2, 0, -2]}\n"
+      "    children:\n"
+      "      - name: Guard\n"
+      "        transform: {position: [0, 0, 10], rotation: [90, 0, 0]}\n"
+      "        components:\n"
+      "          - type: KeltoEntity\n"
+      "          - {type: KeltoEnemyBehaviorBase, user: Guard Post/Guard}\n";
+  test::GameFixture f;
+  f.startManager();
+  LogCapture log(f.world().log());
+  auto r = loadSceneText(f.world(), scene, "Scenes/Stray.yaml");
+  ASSERT_TRUE(r.ok) << r.errors.at(0).text();
+  NavBakeResult baked = bakeFromWorld(f.world());
+  ASSERT_TRUE(baked.ok) << baked.error;
+  f.tw().step(3);
+  std::string seen;
+  for (const LogLine& l : log.lines()) seen += l.text + "\n";
+  EXPECT_EQ(log.count(LogLevel::Warning, "Player left the level at (7.0, 0.0, 0.0); back to the last checkpoint "
+                                         "(at \"Player\", Scenes/Stray.yaml:11)"),
+            1u)
+      << seen;
+  EXPECT_EQ(log.count(LogLevel::Warning, "Guard left the level at (2.0, 0.0, 8.0); back to its post "
+                                         "(at \"Guard Post/Guard\", Scenes/Stray.yaml:19)"),
+            1u)
+      << seen;
 }
 
 TEST(LocatedMessages, AnObjectMadeByCodeKeepsTheMessageAsItWas) {
