@@ -16,6 +16,14 @@
 
 namespace kelto {
 
+bool KeltoReplayMenu::wasPlayed(const JsonValue& doc, int32_t levelIndex) {
+  // A finish marks the record as set and the level as cleared; documents from
+  // before the mark still count when their record holds a time or a reward.
+  const JsonValue& record = doc["stageRecords"][levelIndex];
+  return doc["clearedLevels"][levelIndex].asInt() != 0 || record["set"].asInt() > 0 || record["time"].asNumber() > 0 ||
+         record["rank"].asInt() > 0;
+}
+
 void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
   auto count = static_cast<int32_t>(levels.size());
   if (levelIndex < 0 || levelIndex >= count) {
@@ -31,6 +39,16 @@ void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
   KeltoGameManager* gm = KeltoGameManager::singleton.get();
   JsonValue doc = parseJsonOrNull(gm ? gm->gameData : std::string());
   const JsonValue& record = doc["stageRecords"][levelIndex];
+  if (!wasPlayed(doc, levelIndex)) {
+    // A level never finished has no record to show: no zeros, no rank picture.
+    if (UIText* text = records.get()) {
+      auto bank = KeltoTextLoader::GetTextBank("ui-levelselect-unplayed");
+      text->text = bank.empty() ? std::string() : bank[0];
+    }
+    if (UIImage* header = selectionHeader.get()) header->sprite = shown.levelSprite;
+    if (UIImage* rank = rankImage.get()) rank->setEnabled(false);
+    return;
+  }
   if (UIText* text = records.get()) {
     auto bank = KeltoTextLoader::GetTextBank("ui-results-review");
     int64_t score = static_cast<int64_t>(record["rank"].asInt()) + record["shards"].asInt();
@@ -41,6 +59,7 @@ void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
   }
   if (UIImage* header = selectionHeader.get()) header->sprite = shown.levelSprite;
   if (UIImage* rank = rankImage.get()) {
+    rank->setEnabled(true);
     auto band = static_cast<size_t>(overallRankIndex(record["rank"].asInt()));
     if (band < rankSprites.size()) rank->sprite = rankSprites[band];
   }

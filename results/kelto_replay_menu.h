@@ -13,6 +13,7 @@
 
 namespace kelto {
 
+class JsonValue;
 class KeltoSceneTransition;
 class Sprite;
 class UIImage;
@@ -38,7 +39,11 @@ class KeltoReplayMenu : public Script {
   Handle<UIImage> selectionHeader;
   Handle<KeltoSceneTransition> transition;
 
+  // Shows the level's best record and rank picture, or "not played yet" (and
+  // no picture) for a level that was never finished.
   void changeLevelTarget(int32_t levelIndex);
+  // Whether the save document holds a finish of that level.
+  static bool wasPlayed(const JsonValue& doc, int32_t levelIndex);
   void startLevel();
 };
 

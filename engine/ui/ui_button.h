@@ -10,10 +10,16 @@ namespace kelto {
 class UIButton : public UISelectable {
  public:
   EventHook onClick;
+  // What Left and Right (keys or d-pad) do while the button is selected.
+  struct SideKeys {
+    enum : int32_t { Move = 0, Stay = 1, Press = 2 };
+  };
+  int32_t sideKeys = SideKeys::Move;
 
   // Runs onClick when the button is active in the hierarchy and interactable.
   void click();
   void submit() override { click(); }
+  bool takeHorizontalKey(int direction) override;
 };
 
 }  // namespace kelto

@@ -16,9 +16,10 @@ bool UISelectable::isInteractable() const {
 UISelectable::State UISelectable::visualState() const {
   if (!isInteractable()) return State::Disabled;
   if (pressed_) return State::Pressed;
-  if (hovered_) return State::Highlighted;
+  // The selection's colour wins over the hover light.
   const UISelection* sel = world().service<UISelection>();
   if (sel && sel->selected() == this) return State::Selected;
+  if (hovered_) return State::Highlighted;
   return State::Normal;
 }
 
@@ -54,6 +55,19 @@ void UISelectable::onDeactivate() {
 void UIButton::click() {
   if (!isInteractable()) return;
   onClick.invoke();
+}
+
+bool UIButton::takeHorizontalKey(int /*direction*/) {
+  switch (sideKeys) {
+    case SideKeys::Stay: return true;
+    case SideKeys::Press: click(); return true;
+    default: return false;
+  }
+}
+
+bool UIToggle::takeHorizontalKey(int /*direction*/) {
+  if (isInteractable()) toggle();
+  return true;
 }
 
 void UIToggle::setIsOn(bool on) {
@@ -102,6 +116,9 @@ KELTO_COMPONENT(UISelectable, Component) {
 
 KELTO_COMPONENT(UIButton, UISelectable) {
   t.field("onClick", &UIButton::onClick, "called when the button is clicked, tapped or confirmed");
+  t.field("sideKeys", &UIButton::sideKeys,
+          "what Left and Right do while it is selected: 0 move the selection, 1 nothing, 2 press it (a row that "
+          "steps through values)");
   t.op("click", &UIButton::click);
 }
 

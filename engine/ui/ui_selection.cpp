@@ -82,7 +82,9 @@ bool UISelection::move(Vec2 dir) {
   }
   dir = dir.normalized();
   Vec2 from = screenRectOf(cur->object(), screen).center();
-  // Prefer controls within 45 degrees of the direction; fall back to anything ahead.
+  // Prefer controls within 45 degrees of the direction; fall back to anything
+  // within about 63 degrees (never a control far off to the side, such as a
+  // tab row above the button a player pressed Left on).
   UISelectable* bestCone = nullptr;
   UISelectable* bestAhead = nullptr;
   float coneDist = std::numeric_limits<float>::max(), aheadDist = coneDist;
@@ -97,7 +99,7 @@ bool UISelection::move(Vec2 dir) {
       coneDist = d;
       bestCone = s;
     }
-    if (d < aheadDist) {
+    if (across <= 2 * along && d < aheadDist) {
       aheadDist = d;
       bestAhead = s;
     }
@@ -144,10 +146,23 @@ void UISelection::setHovered(UISelectable* s) {
 
 void UISelection::handleEvent(const GuiEvent& e) {
   switch (e.type) {
-    case GuiEventType::PointerMove:
-      setHovered(hitTest(e.pointer));
+    case GuiEventType::PointerMove: {
+      // The first report is where the pointer happened to rest when the window
+      // came up, not a player reaching for a control: it neither lights nor
+      // selects anything, so the menu's own first selection stays the one lit.
+      if (!pointerSeen_) {
+        pointerSeen_ = true;
+        break;
+      }
+      UISelectable* s = hitTest(e.pointer);
+      setHovered(s);
+      // The pointer moved onto a control: that control is the selection, so
+      // the keys carry on from it and only one control ever looks chosen.
+      if (s && keyNavigation && s->navigable && s->isInteractable() && s != selected()) setSelected(s);
       break;
+    }
     case GuiEventType::PointerDown: {
+      pointerSeen_ = true;
       UISelectable* s = hitTest(e.pointer);
       setHovered(s);
       if (s && s->isInteractable()) {
@@ -201,10 +216,14 @@ void UISelection::update() {
       if (cur && cur->isInteractable() && cur->takeHorizontalKey(direction)) return;
       move({static_cast<float>(direction), 0});
     };
-    if (any(upKeys)) move({0, 1});
-    else if (any(downKeys)) move({0, -1});
-    else if (any(leftKeys)) horizontal(-1);
-    else if (any(rightKeys)) horizontal(1);
+    bool up = any(upKeys), down = any(downKeys), left = any(leftKeys), right = any(rightKeys);
+    // The keys took over: the pointer's hover light goes until it moves again,
+    // so it never shows beside the selection the keys moved.
+    if (up || down || left || right) setHovered(nullptr);
+    if (up) move({0, 1});
+    else if (down) move({0, -1});
+    else if (left) horizontal(-1);
+    else if (right) horizontal(1);
     if (any(submitKeys)) submit();
   }
   refreshVisuals();

@@ -25,6 +25,8 @@ class UIToggle : public UISelectable {
   void toggle() { setIsOn(!isOn); }
   // Flips the value when active and interactable.
   void submit() override;
+  // Left or Right flips it too, as option lists do.
+  bool takeHorizontalKey(int direction) override;
   // Brings the graphic in line with isOn (scene data may set the field directly).
   void refreshGraphic();
 

@@ -22,6 +22,10 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
       {"TestLevel", "Backspace", "30 tap Backspace\n"},
       {"TestLevel", "pad Start", "30 tap JoystickButton7\n"},
       {"TestLevel", "pad B", "30 tap JoystickButton1\n"},
+      {"Showroom", "Escape", "30 tap Escape\n"},
+      {"Showroom", "pad B", "30 tap JoystickButton1\n"},
+      {"LevelSelect", "Escape", "30 tap Escape\n"},
+      {"LevelSelect", "pad B", "30 tap JoystickButton1\n"},
       {"Showroom", "its Back button, by the arrows and Return",
        "30 tap DownArrow\n34 tap DownArrow\n38 tap DownArrow\n42 tap DownArrow\n46 tap Return\n"},
       {"Level01", "the pause panel's Quit to title, confirmed",
@@ -30,7 +34,7 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
   };
   // The levels share one display, and with it the pause panel.
   std::vector<Case> all(std::begin(cases), std::end(cases));
-  for (const char* level : {"Level02", "Level03"}) all.push_back({level, cases[5].how, cases[5].script});
+  for (const char* level : {"Level02", "Level03"}) all.push_back({level, cases[9].how, cases[9].script});
   for (const Case& c : all) {
     SCOPED_TRACE(std::string(c.scene) + " by " + c.how);
     LevelRun run(c.scene, LevelRun::ScriptText{c.script});
@@ -39,6 +43,15 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
     EXPECT_TRUE(run.stepUntil([&] { return scenes.activeSceneName() == "Boot"; }, 300))
         << "still in " << scenes.activeSceneName();
   }
+}
+
+TEST(WaysBack, EscapeInTheShowroomsControlsMenuStaysInTheShowroom) {
+  // Tab opens the controls menu; the cancel keys there must not leave the scene.
+  LevelRun run("Showroom", LevelRun::ScriptText{"20 tap Tab\n40 tap Escape\n50 tap JoystickButton1\n"});
+  ASSERT_TRUE(run.loaded());
+  auto& scenes = *run.world().service<SceneManager>();
+  run.step(200);
+  EXPECT_EQ(scenes.activeSceneName(), "Showroom");
 }
 
 }  // namespace

@@ -59,8 +59,31 @@ TEST_F(ReplayMenuTest, ShowsTheStoredBestRecordOfTheChosenLevel) {
   menu->changeLevelTarget(2);
   EXPECT_FALSE(figureShown(1));
   EXPECT_TRUE(figureShown(2));
-  EXPECT_EQ(menu->records->text, "0:00.00|null|null|null|null|null|0") << "never finished";
-  EXPECT_EQ(rank(), "Rank/C");
+  EXPECT_EQ(menu->records->text, "not played") << "never finished: no record of zeros";
+  EXPECT_FALSE(menu->rankImage->enabled()) << "and no rank picture";
+  menu->changeLevelTarget(1);
+  EXPECT_TRUE(menu->rankImage->enabled()) << "a finished level shows its picture again";
+}
+
+TEST_F(ReplayMenuTest, ALevelCountsAsPlayedOnceAFinishLeftAMark) {
+  struct Case {
+    const char* save;
+    bool played;
+  } cases[] = {
+      {R"({"clearedLevels":[0],"stageRecords":[{"time":0,"shards":0,"bonus":0,"secrets":0,"deaths":0,"streak":0,"rank":0}]})", false},
+      {R"({"stageRecords":[{}]})", false},
+      {R"({"clearedLevels":[1],"stageRecords":[{}]})", true},
+      {R"({"stageRecords":[{"set":1,"rank":0,"time":0}]})", true},
+      {R"({"stageRecords":[{"time":61.5}]})", true},
+      {R"({"stageRecords":[{"rank":39}]})", true},
+      {R"({"clearedLevels":[0,1],"stageRecords":[{},{"set":1}]})", false},  // only the level after was finished
+  };
+  for (const Case& c : cases) {
+    start(c.save);
+    menu->changeLevelTarget(0);
+    EXPECT_EQ(menu->records->text == "not played", !c.played) << c.save;
+    EXPECT_EQ(menu->rankImage->enabled(), c.played) << c.save;
+  }
 }
 
 TEST_F(ReplayMenuTest, ShowsWhatAFinishStored) {

@@ -58,7 +58,7 @@ class ResultsFixture {
   explicit ResultsFixture(const std::string& save = freshSave(), const std::string& progression = kProgression) {
     f.writeAsset("Text/Kelto English.json", R"({"ui-results-totalShards":["+{0} shards"],
       "ui-exp-level":["Level {0}"],"ui-exp-shards":["{0} shards"],
-      "ui-results-review":["{0}|{1}|{2}|{3}|{4}|{5}|{6}"]})");
+      "ui-results-review":["{0}|{1}|{2}|{3}|{4}|{5}|{6}"], "ui-levelselect-unplayed":["not played"]})");
     gm = &f.startManager(save, progression);
     for (const char* name : {"S", "A", "B", "C"}) {
       auto s = std::make_shared<Sprite>();

@@ -269,10 +269,19 @@ TEST_F(Pointer, AControlThatMovesAwayUnderAStillPointerIsStillClicked) {
 
 TEST_F(Pointer, HoverAndPressShowTheirColours) {
   UIButton& b = button("B", {0, 0});
+  UIButton& arrow = button("Arrow", {200, 0});
+  arrow.navigable = false;  // for the pointer only: hover lights it, nothing selects it
   auto* img = b.object().get<UIImage>();
+  auto* arrowImg = arrow.object().get<UIImage>();
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});  // where the pointer rested at the start
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(arrow)});
+  tw.step();
+  EXPECT_EQ(arrowImg->tint, arrow.highlightedColor);
   w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(b)});
   tw.step();
-  EXPECT_EQ(img->tint, b.highlightedColor);
+  EXPECT_EQ(selection().selected(), &b) << "the pointer moved onto it: it is the selection";
+  EXPECT_EQ(img->tint, b.selectedColor);
+  EXPECT_EQ(arrowImg->tint, arrow.normalColor);
   w.queueGuiEvent({GuiEventType::PointerDown, {}, pointerAt(b)});
   tw.step();
   EXPECT_EQ(img->tint, b.pressedColor);
@@ -282,6 +291,117 @@ TEST_F(Pointer, HoverAndPressShowTheirColours) {
   EXPECT_EQ(img->tint, b.selectedColor);  // clicked, so selected
   selection().setSelected(static_cast<UISelectable*>(nullptr));
   EXPECT_EQ(img->tint, b.normalColor);
+}
+
+// The keys and the pointer share one selection: never two controls lit.
+class OneLit : public Pointer {
+ protected:
+  UIButton& a = button("A", {-150, 0});
+  UIButton& b = button("B", {0, 0});
+  UIButton& c = button("C", {150, 0});
+  std::vector<std::string> lit() {
+    std::vector<std::string> out;
+    for (UIButton* x : {&a, &b, &c})
+      if (x->object().get<UIImage>()->tint != x->normalColor) out.push_back(x->object().name());
+    return out;
+  }
+};
+
+TEST_F(OneLit, ThePointersRestingPlaceAtTheStartLightsNothing) {
+  selection().setSelected(&a);
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(b)});
+  tw.step();
+  EXPECT_EQ(selection().selected(), &a) << "the menu's first selection stays";
+  EXPECT_EQ(lit(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(OneLit, AKeyPutsTheHoverOutAndMovesOnFromThePointersControl) {
+  selection().setSelected(&a);
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(b)});
+  tw.step();
+  EXPECT_EQ(lit(), (std::vector<std::string>{"B"}));
+  tap(Key::RightArrow);  // the pointer stays over B
+  EXPECT_EQ(selection().selected(), &c);
+  EXPECT_EQ(lit(), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(selection().hovered(), nullptr);
+  tap(Key::JoystickButton12);  // d-pad left, back over the pointer's control
+  EXPECT_EQ(lit(), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(b.object().get<UIImage>()->tint, b.selectedColor) << "the selection's colour, not the hover's";
+}
+
+TEST_F(OneLit, APointerOverAControlThatWaitsForAKeyMovesNothing) {
+  selection().setSelected(&a);
+  selection().keyNavigation = false;  // a control takes the next key
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(c)});
+  tw.step();
+  EXPECT_EQ(selection().selected(), &a);
+}
+
+// ------------------------------------------------------------ left and right
+
+TEST_F(UIFixture, LeftAndRightOnAButtonDoWhatItsSideKeysSay) {
+  UIButton& row = button("Row", {0, 0});
+  button("Beside", {200, 0});
+  struct Case {
+    int32_t sideKeys;
+    KeyId key;
+    const char* selected;
+    size_t clicks;
+  };
+  for (Case c : {Case{UIButton::SideKeys::Move, Key::RightArrow, "Beside", 0},
+                 Case{UIButton::SideKeys::Stay, Key::RightArrow, "Row", 0},
+                 Case{UIButton::SideKeys::Stay, Key::JoystickButton13, "Row", 0},
+                 Case{UIButton::SideKeys::Press, Key::RightArrow, "Row", 1},
+                 Case{UIButton::SideKeys::Press, Key::JoystickButton12, "Row", 1},
+                 Case{UIButton::SideKeys::Press, Key::UpArrow, "Row", 0}}) {
+    clicks.clear();
+    row.sideKeys = c.sideKeys;
+    selection().setSelected(&row);
+    tap(c.key);
+    EXPECT_EQ(selection().selectedObject()->name(), c.selected) << c.sideKeys << " " << keyName(c.key);
+    EXPECT_EQ(clicks.size(), c.clicks) << c.sideKeys << " " << keyName(c.key);
+  }
+}
+
+TEST_F(UIFixture, LeftAndRightFlipASelectedToggleAndKeepTheSelection) {
+  SceneObject& o = element("Toggle", {0, 0}, {60, 40});
+  o.add<UIImage>();
+  auto* t = o.add<UIToggle>();
+  button("Beside", {200, 0});
+  std::vector<int> told;
+  t->onValueChanged.addListener([&told](int v) { told.push_back(v); });
+  selection().setSelected(t);
+  tap(Key::RightArrow);
+  tap(Key::LeftArrow);
+  tap(Key::JoystickButton13);
+  EXPECT_EQ(told, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(selection().selected(), t);
+  t->interactable = false;
+  tap(Key::RightArrow);
+  EXPECT_TRUE(t->isOn) << "a disabled toggle does not flip";
+}
+
+TEST_F(UIFixture, LeftOrRightNeverJumpsToAControlFarOffToTheSide) {
+  // An options screen's foot: Reset and Back side by side, a tab row far above.
+  UIButton& reset = button("Reset", {-170, -200});
+  UIButton& back = button("Back", {170, -200});
+  UIButton& leftTab = button("LeftTab", {-315, 205});
+  UIButton& rightTab = button("RightTab", {315, 205});
+  selection().setSelected(&reset);
+  tap(Key::LeftArrow);
+  EXPECT_EQ(selection().selected(), &reset);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &back);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &back);
+  // Something up and well aside (but not far off) is still reached.
+  leftTab.object().setActive(false);
+  rightTab.object().setActive(false);
+  button("Up", {20, -60});
+  tap(Key::UpArrow);
+  EXPECT_EQ(selection().selectedObject()->name(), "Up");
 }
 
 }  // namespace
