@@ -109,6 +109,7 @@ KELTO_COMPONENT(UISelectable, Component) {
   t.field("disabledColor", &UISelectable::disabledColor, "the tint while it is not interactable");
   t.field("selectOnActivate", &UISelectable::selectOnActivate, "becomes the selection on coming to life when nothing active is selected (a menu opened with a pad has somewhere to start)");
   t.field("navigable", &UISelectable::navigable, "off: for the pointer only; keys and pad pass it by, a press does not select it");
+  t.field("onSelect", &UISelectable::onSelect, "run each time it becomes the selection (keys, pad or pointer)");
   t.op("setInteractable", &UISelectable::setInteractable);
   t.op("submit", &UISelectable::submit);
   t.op("select", &UISelectable::select, "makes this control the current selection");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event_hook.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/ui_image.h"
@@ -27,6 +28,8 @@ class UISelectable : public Component {
   // Off: a control for the pointer only (a scroll arrow): the keys and the pad
   // pass it by and pressing it leaves the selection where it was.
   bool navigable = true;
+  // Run each time the control becomes the selection (keys, pad or pointer).
+  EventHook onSelect;
 
   // Enabled, on an object active in the hierarchy, interactable, and allowed
   // by every group above it.

@@ -41,6 +41,7 @@ void UISelection::setSelected(UISelectable* s) {
   selected_.reset(s);
   if (old && old != s) old->applyVisuals();
   if (s) s->applyVisuals();
+  if (s && s != old) s->onSelect.invoke();
 }
 
 void UISelection::setSelected(SceneObject* obj) { setSelected(obj ? obj->get<UISelectable>() : nullptr); }

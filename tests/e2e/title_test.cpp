@@ -16,7 +16,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/preferences_store.h"
 #include "engine/ui/ui_selection.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "game/kelto_game_manager.h"
+#include "results/kelto_replay_menu.h"
 #include "tests/e2e/level_run.h"
 
 namespace kelto {
@@ -247,6 +250,29 @@ TEST_F(TitleTest, OnADesktopThePhoneLayoutStaysHidden) {
   start("Level01");
   EXPECT_FALSE(shown("Hud/MobileControls"));
   EXPECT_TRUE(shown("Hud/Keys"));
+}
+
+TEST_F(TitleTest, TheLevelSelectShowsTheChosenEntrysLevelAndPickingItGoesOnToStart) {
+  store(KeltoGameManager::kStoreKey, kProgress);
+  start("LevelSelect");
+  auto& menu = *objectAt(w(), "LevelSelect").get<KeltoReplayMenu>();
+  auto& record = *objectAt(w(), "Canvas/Record/Text").get<UIText>();
+  EXPECT_EQ(selected(), "Start");
+  EXPECT_EQ(menu.levelTarget, 0);
+  const std::string firstRecord = record.text;
+  tap(Key::UpArrow);  // up and across to the open entries
+  EXPECT_EQ(selected(), "Level02");
+  EXPECT_EQ(menu.levelTarget, 1) << "choosing an entry shows its level";
+  EXPECT_NE(record.text, firstRecord);
+  EXPECT_FALSE(objectAt(w(), "Canvas/Record/Rank").get<UIImage>()->enabled()) << "Level02 was never played";
+  tap(Key::UpArrow);
+  EXPECT_EQ(menu.levelTarget, 0);
+  EXPECT_EQ(record.text, firstRecord);
+  EXPECT_TRUE(objectAt(w(), "Canvas/Record/Rank").get<UIImage>()->enabled());
+  tap(Key::DownArrow);
+  tap(Key::JoystickButton0);  // pick it with the pad
+  EXPECT_EQ(selected(), "Start") << "picked: Start is next";
+  EXPECT_EQ(menu.levelTarget, 1);
 }
 
 }  // namespace
