@@ -45,6 +45,7 @@ SceneObject* KeltoGameGUI::messageBox() const {
 void KeltoGameGUI::onStart() { singleton = this; }
 
 void KeltoGameGUI::onDeactivate() {
+  holdPlayWhileReading(false);
   if (SceneObject* box = messageBox()) box->setActive(false);
   if (SceneObject* notice = extraLifeMessage.get()) notice->setActive(false);
 }
@@ -135,6 +136,22 @@ void KeltoGameGUI::showTablet(bool shown) {
     tablet->object().setActive(true);
     tablet->setBool("Open", shown);
   }
+  g.holdPlayWhileReading(shown);
+}
+
+void KeltoGameGUI::holdPlayWhileReading(bool reading) {
+  // The open tablet covers the middle of the screen, so the play waits behind
+  // it: nobody is caught while reading. Only a hold this display made is let
+  // go, so closing the tablet over the results or a death never restarts play.
+  KeltoGameManager* gm = KeltoGameManager::singleton.get();
+  if (!gm) return;
+  if (reading && holdPlayWhileOpen && !holdingPlay_ && !gm->cutscene) {
+    gm->doCutscene(true);
+    holdingPlay_ = true;
+  } else if (!reading && holdingPlay_) {
+    holdingPlay_ = false;
+    gm->doCutscene(false);
+  }
 }
 
 void KeltoGameGUI::CallPause() {
@@ -145,6 +162,7 @@ void KeltoGameGUI::CallPause() {
 KELTO_COMPONENT(KeltoGameGUI, Script) {
   using G = KeltoGameGUI;
   t.field("tabletAnimator", &G::tabletAnimator, "the tablet panel's animator; the tablet button switches its Open parameter");
+  t.field("holdPlayWhileOpen", &G::holdPlayWhileOpen, "the play waits while the tablet is open");
   t.field("objectiveText", &G::objectiveText, "the text that shows the current objective's name");
   t.field("objectiveCounter", &G::objectiveCounter, "the text that counts what is left of the objective");
   t.field("objectiveContainer", &G::objectiveContainer, "the objective panel, shown while the game runs and an objective is current");

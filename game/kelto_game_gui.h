@@ -1,5 +1,6 @@
 // The heads-up display: the current objective with a live counter, streak
-// messages with sounds, short messages with a priority rule, the tablet panel,
+// messages with sounds, short messages with a priority rule, the tablet panel
+// (the play waits while it is open),
 // and the death-screen and pause requests relayed to the scene.
 #pragma once
 
@@ -35,6 +36,8 @@ class KeltoGameGUI : public Script {
   bool priorityMessage = false;
   EventHook onPauseGame;
   Handle<SceneObject> extraLifeMessage;
+  // The play waits (as in a cutscene) while the tablet is open.
+  bool holdPlayWhileOpen = true;
 
   void onStart() override;
   void onDeactivate() override;
@@ -53,6 +56,8 @@ class KeltoGameGUI : public Script {
   void tabletStep();
   void displayMessage(const std::string& messageToDisplay);
   SceneObject* messageBox() const;
+  void holdPlayWhileReading(bool reading);
+  bool holdingPlay_ = false;
 };
 
 }  // namespace kelto

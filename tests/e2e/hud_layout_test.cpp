@@ -107,12 +107,15 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
   objectAt(w, "StorageNotice/Panel").setActive(true);
   objectAt(w, "StorageNotice/Panel/Text").get<UIText>()->text =
       "Progress cannot be saved: another copy of Kelto is using the save file. Play on; it is kept until you quit.";
+  // An open tablet holds the play, which hides the objective; laid out here
+  // with the play going, so that every part is on screen at once.
+  KeltoGameGUI::singleton->holdPlayWhileOpen = false;
   KeltoGameGUI::singleton->showTablet(true);
   run.step(30);  // the tablet slides in
   ASSERT_TRUE(objectAt(w, "Hud/Objective").activeSelf()) << "the level has an objective";
 
-  // The tablet, opened on purpose, may cover the play; the phone's own
-  // controls sit where the thumbs are.
+  // The tablet, opened on purpose, may cover the play (which waits while it
+  // is open); the phone's own controls sit where the thumbs are.
   const std::vector<const char*> display = {"Hud/Objective", "Hud/Stats", "Hud/MessageBox", "Hud/ExtraLife",
                                             "Hud/PauseButton", "StorageNotice/Panel"};
   auto with = [&](std::vector<const char*> more) {

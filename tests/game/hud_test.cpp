@@ -186,6 +186,43 @@ TEST_F(HudTest, TabletKeyTogglesThePanelOnlyWhileItsParentIsShown) {
   EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Player pressed Tablet. But it failed."));
 }
 
+TEST_F(HudTest, TheOpenTabletHoldsThePlayAndLetsGoOnlyOfItsOwnHold) {
+  auto& panel = f.world().createObject("Tablet");
+  gui->tabletAnimator = panel.add<Animator>();
+  KeltoGameManager& gm = *KeltoGameManager::singleton;
+  ASSERT_TRUE(KeltoGameManager::isGoing());
+  gui->showTablet(true);
+  EXPECT_FALSE(KeltoGameManager::isGoing()) << "nobody moves while the player reads";
+  gui->showTablet(true);  // opened again (the phone's toggle and the key)
+  gui->showTablet(false);
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+
+  // Opened in a pause: resuming the pause leaves the play held until it closes.
+  gm.doPause(true);
+  gui->showTablet(true);
+  gm.doPause(false);
+  EXPECT_FALSE(KeltoGameManager::isGoing());
+  gui->showTablet(false);
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+
+  // Over the results (a cutscene already): closing it never starts the play.
+  gm.doCutscene(true);
+  gui->showTablet(true);
+  gui->showTablet(false);
+  EXPECT_TRUE(gm.cutscene);
+  gm.doCutscene(false);
+
+  // A display that goes while the tablet is open lets its hold go.
+  gui->showTablet(true);
+  gui->object().setActive(false);
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+  gui->object().setActive(true);
+
+  gui->holdPlayWhileOpen = false;
+  gui->showTablet(true);
+  EXPECT_TRUE(KeltoGameManager::isGoing()) << "a display told not to hold the play";
+}
+
 // The death screen over a row with one template icon.
 class DeathScreenTest : public HudTest {
  protected:
