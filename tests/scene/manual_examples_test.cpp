@@ -5,8 +5,10 @@
 // added to the level template, as the manual says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -87,12 +89,27 @@ struct Scratch {
   fs::path dir;
 };
 
+// A problem at `rel:L:` of the file an example became, told at the manual's
+// own line: the example's first line is the one after its fence, and the
+// `skipped` lines before it (the template's) are not the manual's.
+std::string atManualLine(const std::string& problem, const std::string& rel, int fence, int skipped) {
+  if (problem.rfind(rel + ":", 0) != 0) return problem;
+  size_t at = rel.size() + 1, end = problem.find(':', at);
+  if (end == std::string::npos || end == at ||
+      problem.find_first_not_of("0123456789", at) != end)
+    return problem;
+  int line = std::stoi(problem.substr(at, end - at));
+  if (line <= skipped) return problem;
+  return "docs/SCENES.md:" + std::to_string(fence + line - skipped) + problem.substr(end);
+}
+
 TEST(SceneManual, EveryExamplePassesTheCheck) {
   std::vector<Example> examples = examplesOf(readFile(fs::path(sourceDir()) / "docs" / "SCENES.md"));
   ASSERT_GE(examples.size(), 10u) << "the examples were not found in docs/SCENES.md";
   Scratch scratch;
   std::string levelTemplate = readFile(fs::path(assetsDir()) / "Scenes" / "EmptyLevel.yaml");
   int scenes = 0;
+  std::map<std::string, int> written;  // files written from whole-file examples, by their fence line
   for (const Example& e : examples) {
     SCOPED_TRACE("the example at docs/SCENES.md:" + std::to_string(e.line));
     std::string first = e.text.substr(0, e.text.find('\n'));
@@ -109,23 +126,29 @@ TEST(SceneManual, EveryExamplePassesTheCheck) {
           if (!fs::exists(scratch.dir / "Scenes" / (name + ".yaml"))) problems.push_back("no scene " + name);
       } else {
         scratch.write(rel, e.text);
+        written[rel] = e.line;
         problems = checkLines(scratch.dir, rel);
       }
     } else if (first.rfind("objects:", 0) == 0 || first.rfind("settings:", 0) == 0) {
       std::string rel = "Scenes/ManualExample" + std::to_string(++scenes) + ".yaml";
       scratch.write(rel, e.text);
-      problems = checkLines(scratch.dir, rel);
+      for (const std::string& p : checkLines(scratch.dir, rel)) problems.push_back(atManualLine(p, rel, e.line, 0));
     } else if (first.rfind("- ", 0) == 0) {
       std::string objects;
       std::istringstream in(e.text);
       for (std::string l; std::getline(in, l);) objects += "  " + l + "\n";
       std::string rel = "Scenes/ManualExample" + std::to_string(++scenes) + ".yaml";
       scratch.write(rel, levelTemplate + objects);
-      problems = checkLines(scratch.dir, rel);
+      int templateLines = static_cast<int>(std::count(levelTemplate.begin(), levelTemplate.end(), '\n'));
+      for (const std::string& p : checkLines(scratch.dir, rel))
+        problems.push_back(atManualLine(p, rel, e.line, templateLines));
     } else {
       ADD_FAILURE() << "an example starts with '# assets/<path>', 'objects:', 'settings:' or '- ', not: " << first;
       continue;
     }
+    // A file an earlier example wrote (a prefab this scene instances) is told at that example's lines.
+    for (std::string& p : problems)
+      for (const auto& [file, fence] : written) p = atManualLine(p, file, fence, 0);
     EXPECT_EQ(problems, std::vector<std::string>{}) << e.text;
   }
 }
