@@ -13,6 +13,7 @@
 #include "engine/render/fan_renderer.h"
 #include "engine/store/preferences_store.h"
 #include "game/kelto_game_gui.h"
+#include "game/kelto_game_manager.h"
 
 namespace kelto {
 namespace {
@@ -62,6 +63,7 @@ void KeltoGuardAttention::showMark(SceneObject* on, SceneObject* off) {
   // Off and on again, so whatever the mark plays on activation starts over.
   on->setActive(false);
   on->setActive(true);
+  shownMark_ = on;
   markLeft_ = markTime;
 }
 
@@ -79,10 +81,15 @@ void KeltoGuardAttention::onLateUpdate() {
   gaveUp_ = false;
 
   if (markLeft_ > 0) {
+    KeltoGameManager* game = KeltoGameManager::singleton.get();
     markLeft_ -= world().clock().deltaTime();
+    if (game && game->cutscene) markLeft_ = 0;
     if (markLeft_ <= 0) {
       if (SceneObject* m = spottedMark.get()) m->setActive(false);
       if (SceneObject* m = lostMark.get()) m->setActive(false);
+    } else if (SceneObject* m = shownMark_.get()) {
+      bool paused = game && game->pause;
+      if (m->activeSelf() == paused) m->setActive(!paused);
     }
   }
   drawCone();

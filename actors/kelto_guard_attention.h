@@ -3,7 +3,9 @@
 // walls that block its sight and coloured by its state (patrolling, chasing,
 // searching the last sighted point, stunned); a mark over its head when it
 // spots the player, with the display's "spotted" message, and another when it
-// gives up. It reads the pursuer and never changes it.
+// gives up. It reads the pursuer and never changes it. A mark rests while the
+// game is paused (it may be drawn over the display, so it must not show over
+// the pause panel) and ends when play stops for a capture.
 #pragma once
 
 #include <string>
@@ -52,6 +54,7 @@ class KeltoGuardAttention : public Script {
   bool wasChasing_ = false;
   bool gaveUp_ = false;
   float markLeft_ = 0;
+  Handle<SceneObject> shownMark_;
 };
 
 }  // namespace kelto

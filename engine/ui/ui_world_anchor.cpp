@@ -25,7 +25,7 @@ bool UIWorldAnchor::screenPoint(Vec2& out) const {
   return true;
 }
 
-void UIWorldAnchor::onLateUpdate() {
+void UIWorldAnchor::place() {
   UIRect* rect = object().get<UIRect>();
   if (!rect) return;
   Vec2 p;

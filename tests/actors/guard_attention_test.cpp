@@ -154,5 +154,24 @@ TEST_F(GuardAttentionTest, ThePlayersChoiceHidesEveryConeAndIsKept) {
   EXPECT_EQ(lv.f.prefs().getStringOr(KeltoGuardAttention::kConesKey), "1");
 }
 
+TEST_F(GuardAttentionTest, AMarkRestsInAPauseAndEndsWhenPlayStopsForACapture) {
+  player->node().setPosition(guard->entity->node().position() + Vec3{3, 0, 0});
+  lv.step();
+  ASSERT_TRUE(spotted->activeSelf());
+  lv.manager->doPause(true);
+  lv.step();
+  EXPECT_FALSE(spotted->activeSelf()) << "not over the pause panel";
+  lv.tw().run(attention->markTime + 0.5f);  // no game time passes in a pause
+  lv.manager->doPause(false);
+  lv.step();
+  EXPECT_TRUE(spotted->activeSelf()) << "back for the rest of its time";
+  lv.manager->doCutscene(true);
+  lv.step();
+  EXPECT_FALSE(spotted->activeSelf());
+  lv.manager->doCutscene(false);
+  lv.step();
+  EXPECT_FALSE(spotted->activeSelf()) << "a capture ends it for good";
+}
+
 }  // namespace
 }  // namespace kelto

@@ -41,5 +41,16 @@ TEST_F(WorldAnchor, TheElementFollowsWhereTheCameraShowsItsPoint) {
   EXPECT_EQ(shownAt(), before);
 }
 
+TEST_F(WorldAnchor, AnElementSwitchedOnBetweenFramesIsPlacedAtOnce) {
+  label.node().setPosition({0, 0, 10});
+  tw.step();
+  label.setActive(false);
+  label.node().setPosition({10 * std::tan(25 * kDegToRad), 0, 10});
+  label.setActive(true);
+  // No frame has run: the element already stands over its new point.
+  EXPECT_NEAR(shownAt().x, 640 + 360, 0.05f);
+  EXPECT_NEAR(shownAt().y, 360, 0.05f);
+}
+
 }  // namespace
 }  // namespace kelto::test

@@ -718,8 +718,8 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
         - type: KeltoGuardAttention
           pursuer: "#{pid}"
           cone: "#{pid}"
-          spottedMark: "#{pid}/Spotted"
-          lostMark: "#{pid}/Lost"{rays_key}{extra_components}
+          spottedMark: "#{pid}/Marks/Spotted"
+          lostMark: "#{pid}/Marks/Lost"{rays_key}{extra_components}
       id: {pid}
       children:
         - name: Body{body_place}
@@ -768,20 +768,25 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
             - type: SpriteRenderer
               sprite: Sprites/UI/compass_needle
               color: "#ff4040"
-        - name: Spotted
-          active: false
-          transform: {{position: [0, 0, {f(-1.65 * look.scale)}]}}
+        # The marks over the guard's head are drawn over the display, so the
+        # message banner at the top never hides a guard that spots the player.
+        - name: Marks
           components:
-            - type: SpriteRenderer
-              sprite: Sprites/UI/mark_spotted
-              sortingOrder: 50
-        - name: Lost
-          active: false
-          transform: {{position: [0, 0, {f(-1.65 * look.scale)}]}}
-          components:
-            - type: SpriteRenderer
-              sprite: Sprites/UI/mark_lost
-              sortingOrder: 50
+            - type: UICanvas
+              sortOrder: 1
+          children:
+            - name: Spotted
+              active: false
+              components:
+                - {{type: UIRect, anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0.5, 0], sizeDelta: [48, 48]}}
+                - {{type: UIImage, sprite: Sprites/UI/mark_spotted, raycastTarget: false}}
+                - {{type: UIWorldAnchor, worldOffset: [0, {f(1.65 * look.scale)}, 0]}}
+            - name: Lost
+              active: false
+              components:
+                - {{type: UIRect, anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0.5, 0], sizeDelta: [48, 48]}}
+                - {{type: UIImage, sprite: Sprites/UI/mark_lost, raycastTarget: false}}
+                - {{type: UIWorldAnchor, worldOffset: [0, {f(1.65 * look.scale)}, 0]}}
         - name: Alarm
           components:
             - type: AudioSource
