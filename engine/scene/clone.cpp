@@ -45,6 +45,22 @@ struct PendingCopy {
   const Component* src;
 };
 
+// The list of components still to fill in, kept between copies: a fresh
+// list as large as the tree on every copy is one large allocation each time,
+// and the allocator answers that by sorting through every small block the
+// previous copy freed.
+std::vector<PendingCopy>& keptWork() {
+  static thread_local std::vector<PendingCopy> work;
+  return work;
+}
+
+// Base class fields first, as the type lists them, without building a list.
+template <class F>
+void forEachField(const TypeInfo& type, F&& f) {
+  if (const TypeInfo* base = type.base()) forEachField(*base, f);
+  for (const FieldInfo& field : type.ownFields()) f(field);
+}
+
 SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work) {
   SceneObject& dst = world.createObject(src.name(), parent, false);
   map.noteObject(src, dst);
@@ -130,7 +146,7 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
       return;
     case FieldKind::Record:
       if (ft.refType)
-        for (const FieldInfo* f : ft.refType->allFields()) remap(f->inRecord(value), *f->type, map);
+        forEachField(*ft.refType, [&](const FieldInfo& f) { remap(f.inRecord(value), *f.type, map); });
       return;
     default: return;
   }
@@ -138,26 +154,22 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
 
 }  // namespace
 
-static size_t countTree(const SceneObject& o) {
-  size_t n = 1;
-  for (Node* c : o.node().children()) n += countTree(c->object());
-  return n;
-}
-
 SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat rotation, Node* parent) {
   CloneMap map{nextCloneStamp()};
-  std::vector<PendingCopy> work;
-  work.reserve(countTree(source) * 2);
+  // Taken, not borrowed: a copy made while this one is under way gets a list of its own.
+  std::vector<PendingCopy> work = std::move(keptWork());
+  work.clear();
   SceneObject& root = copyTree(world, source, parent, map, work);
   root.node().setPositionAndRotation(position, rotation);
   for (const PendingCopy& w : work) {
-    const TypeInfo& type = w.dst->type();
-    for (const FieldInfo* f : type.allFields()) {
-      void* dst = f->in(w.dst);
-      if (f->type->copy) f->type->copy(dst, f->in(const_cast<Component*>(w.src)));
-      remap(dst, *f->type, map);
-    }
+    forEachField(w.dst->type(), [&](const FieldInfo& f) {
+      void* dst = f.in(w.dst);
+      if (f.type->copy) f.type->copy(dst, f.in(const_cast<Component*>(w.src)));
+      remap(dst, *f.type, map);
+    });
   }
+  work.clear();
+  keptWork() = std::move(work);
   Handle<SceneObject> h(&root);
   world.bringToLife(root);
   return *h.rawUnchecked();
