@@ -1,5 +1,7 @@
 #include "engine/json/json_reader.h"
 
+#include "engine/json/json_powers.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -110,6 +112,8 @@ struct Scratch {
 // Objects with more members than this look duplicates up in a table of their
 // own instead of scanning their hashes.
 constexpr size_t kTableFrom = 64;
+
+__extension__ using Wide = unsigned __int128;
 
 double pow10Exact(int e) {
   static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -499,10 +503,13 @@ class Reader {
     }
   }
 
-  // Exact results without the general conversion: a significand of up to 19
-  // digits times a power of ten that long double holds exactly is rounded
-  // once; the answer is kept only when rounding it again to double cannot
-  // differ from rounding the exact value (it is not next to a halfway point).
+  // Exact results without the general conversion. Small significands times
+  // the powers of ten a double holds exactly are rounded once by the
+  // hardware. Otherwise the significand is multiplied by a 128-bit power of
+  // five (the power of two goes into the exponent): when the bits below the
+  // kept 54 show which way to round, that is the correctly rounded result;
+  // when they cannot (a halfway point, a subnormal or an overflow), the
+  // general conversion decides.
   static bool quickDecimal(uint64_t digits, int exp10, double& d) {
     if (digits == 0) {
       d = 0;
@@ -513,75 +520,78 @@ class Reader {
                      : static_cast<double>(digits) / pow10Exact(-exp10);
       return true;
     }
-    if constexpr (std::numeric_limits<long double>::digits == 64) {
-      if (exp10 < -27 || exp10 > 27) return false;
-      // Every power up to 10^27 is exact in long double's 64-bit significand.
-      static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-      long double p = kPowers[exp10 < 0 ? -exp10 : exp10];
-      long double x = exp10 >= 0 ? static_cast<long double>(digits) * p : static_cast<long double>(digits) / p;
-      unsigned char bytes[sizeof(long double)];
-      std::memcpy(bytes, &x, sizeof x);
-      uint64_t mantissa;
-      std::memcpy(&mantissa, bytes, 8);
-      uint64_t low = mantissa & 0x7FF;  // the bits that rounding to double drops
-      if (low >= 0x3FF && low <= 0x401) return false;
-      d = static_cast<double>(x);
-      return true;
+    if (exp10 < json_detail::kFirstPowerOfTen || exp10 > json_detail::kLastPowerOfTen) return false;
+    const uint64_t* power = json_detail::kPowersOfFive[exp10 - json_detail::kFirstPowerOfTen];
+    int shift = std::countl_zero(digits);
+    const uint64_t w = digits << shift;
+    Wide product = static_cast<Wide>(w) * power[0];
+    uint64_t low = static_cast<uint64_t>(product), high = static_cast<uint64_t>(product >> 64);
+    if ((high & 0x1FF) == 0x1FF && low + w < low) {
+      // The truncated power may have cost a carry: take its low half too.
+      Wide more = static_cast<Wide>(w) * power[1];
+      uint64_t moreLow = static_cast<uint64_t>(more), moreHigh = static_cast<uint64_t>(more >> 64);
+      uint64_t middle = low + moreHigh;
+      if (middle < low) ++high;
+      if (middle + 1 == 0 && (high & 0x1FF) == 0x1FF && moreLow + w < moreLow) return false;
+      low = middle;
     }
-    return false;
+    const uint64_t upperBit = high >> 63;
+    uint64_t mantissa = high >> (upperBit + 9);
+    shift += static_cast<int>(1 ^ upperBit);
+    if (low == 0 && (high & 0x1FF) == 0 && (mantissa & 3) == 1) return false;  // halfway
+    mantissa += mantissa & 1;
+    mantissa >>= 1;
+    if (mantissa >= (uint64_t{1} << 53)) {
+      mantissa = uint64_t{1} << 52;
+      --shift;
+    }
+    mantissa &= ~(uint64_t{1} << 52);
+    // floor(log2(10^q)) + 63 + the double's exponent bias.
+    const int64_t exponent = ((int64_t{152170 + 65536} * exp10) >> 16) + 1024 + 63 - shift;
+    if (exponent < 1 || exponent > 2046) return false;
+    const uint64_t bits = mantissa | (static_cast<uint64_t>(exponent) << 52);
+    d = std::bit_cast<double>(bits);
+    return true;
   }
 
-  static bool allDigits(uint64_t w) {
-    constexpr uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0ull, zeros = 0x3030303030303030ull;
-    return (w & highNibbles) == zeros && ((w + 0x0606060606060606ull) & highNibbles) == zeros;
-  }
-
-  // The value of eight ASCII digits (little-endian loads).
-  static uint32_t eightDigits(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
+  static uint32_t eightDigits(uint64_t v) {
     v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
     v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
     return static_cast<uint32_t>((v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
   }
 
-  static uint32_t fourDigits(const char* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    uint64_t v = w;
-    v = ((v & 0x0F0F0F0Full) * 2561 >> 8) & 0x00FF00FFull;
-    return static_cast<uint32_t>((v * 6553601 >> 16) & 0xFFFF);
-  }
-
-  static bool allDigits4(uint32_t w) {
-    return (w & 0xF0F0F0F0u) == 0x30303030u && ((w + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
-  }
-
   // Reads the digits from p on into a significand of at most 19 digits
   // (zeros before its first digit do not count); `exact` goes false when more
-  // digits follow than it holds. Returns the end of the digits.
-  size_t readDigits(size_t p, uint64_t& digits, size_t& significant, bool& exact) const {
+  // digits follow than it holds. Returns the end of the digits. Eight bytes
+  // at a time: the first byte that is not a digit ends the run, and the
+  // digits before it are read in one go with '0's filled in ahead of them.
+  [[gnu::always_inline]] size_t readDigits(size_t p, uint64_t& digits, size_t& significant, bool& exact) const {
     if (digits == 0)
       while (p < n_ && s_[p] == '0') ++p;
     if constexpr (std::endian::native == std::endian::little) {
-      while (p + 8 <= n_ && significant + 8 <= 19) {
+      static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+      constexpr uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0ull, zeros = 0x3030303030303030ull;
+      while (p + 8 <= n_) {
         uint64_t w;
         std::memcpy(&w, s_ + p, 8);
-        if (!allDigits(w)) break;
-        digits = digits * 100000000 + eightDigits(s_ + p);
-        significant += 8;
-        p += 8;
-      }
-      if (p + 4 <= n_ && significant + 4 <= 19) {
-        uint32_t w;
-        std::memcpy(&w, s_ + p, 4);
-        if (allDigits4(w)) {
-          digits = digits * 10000 + fourDigits(s_ + p);
-          significant += 4;
-          p += 4;
+        // A byte is nonzero here unless it is '0' to '9'. A carry out of a
+        // byte only reaches the bytes after it, past the end of the run.
+        const uint64_t notDigit = ((w & highNibbles) ^ zeros) | (((w + 0x0606060606060606ull) & highNibbles) ^ zeros);
+        const unsigned run = notDigit ? static_cast<unsigned>(std::countr_zero(notDigit)) / 8 : 8;
+        if (significant + run > 19) break;
+        if (run == 8) {
+          digits = digits * 100000000 + eightDigits(w);
+          significant += 8;
+          p += 8;
+          continue;
         }
+        if (run > 0) {
+          const uint64_t aligned = (w << (8 * (8 - run))) | (zeros >> (8 * run));
+          digits = digits * kScale[run] + eightDigits(aligned);
+          significant += run;
+          p += run;
+        }
+        return p;
       }
     }
     for (; p < n_ && isDigit(s_[p]); ++p) {
@@ -595,6 +605,26 @@ class Reader {
     return p;
   }
 
+  // The general conversion of the number text [intStart, end), out of line:
+  // long significands, halfway points, subnormals and overflows.
+  [[gnu::noinline]] bool slowDecimal(size_t start, size_t intStart, size_t intEnd, size_t fracStart, size_t fracEnd,
+                                     long exponent, size_t end, double& d) {
+    auto r = std::from_chars(s_ + intStart, s_ + end, d);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Digits before the point, or zeros leading the fraction, tell an
+      // overflow from an underflow.
+      long magnitude = static_cast<long>(intEnd - intStart);
+      if (s_[intStart] == '0') {
+        magnitude = 0;
+        for (size_t i = fracStart; i < fracEnd && s_[i] == '0'; ++i) --magnitude;
+      }
+      d = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != s_ + end) {
+      return error("invalid number", start);
+    }
+    return true;
+  }
+
   bool parseNumber(JsonValue& out) {
     double d;
     if (!parseNumber(d)) return false;
@@ -603,23 +633,6 @@ class Reader {
   }
 
   bool parseNumber(double& result) {
-    // Short integers (the save document's counters and flags) skip the
-    // general path: digits only, ended by anything a number cannot go on with.
-    {
-      size_t p = pos_ + (s_[pos_] == '-' ? 1 : 0);
-      if (p < n_ && isDigit(s_[p])) {
-        uint64_t v = static_cast<uint64_t>(s_[p] - '0');
-        size_t q = p + 1;
-        if (v != 0)
-          for (; q < n_ && q - p < 15 && isDigit(s_[q]); ++q) v = v * 10 + static_cast<uint64_t>(s_[q] - '0');
-        if (q >= n_ || (!isIdentPart(s_[q]) && s_[q] != '.')) {
-          double d = static_cast<double>(v);
-          result = s_[pos_] == '-' ? -d : d;
-          pos_ = q;
-          return true;
-        }
-      }
-    }
     const size_t start = pos_;
     size_t p = pos_;
     const bool negative = s_[p] == '-';
@@ -661,19 +674,7 @@ class Reader {
     int exp10 = static_cast<int>(std::clamp(scale, -1000000LL, 1000000LL));
     double d = 0;
     if (!exact || !quickDecimal(digits, exp10, d)) {
-      auto r = std::from_chars(s_ + intStart, s_ + p, d);
-      if (r.ec == std::errc::result_out_of_range) {
-        // Digits before the point, or zeros leading the fraction, tell an
-        // overflow from an underflow.
-        long magnitude = static_cast<long>(intEnd - intStart);
-        if (s_[intStart] == '0') {
-          magnitude = 0;
-          for (size_t i = fracStart; i < fracEnd && s_[i] == '0'; ++i) --magnitude;
-        }
-        d = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-      } else if (r.ec != std::errc() || r.ptr != s_ + p) {
-        return error("invalid number", start);
-      }
+      if (!slowDecimal(start, intStart, intEnd, fracStart, fracEnd, exponent, p, d)) return false;
     }
     pos_ = p;
     result = negative ? -d : d;

@@ -268,6 +268,10 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
   return *this;
 }
 
+namespace {
+constexpr uint32_t kReleaseAhead = 8;
+}  // namespace
+
 void JsonValue::release() {
   switch (type()) {
     case Type::String: {
@@ -277,8 +281,16 @@ void JsonValue::release() {
     }
     case Type::Array: {
       ArrayRep* a = arrayRep();
-      if (!a->flat)
-        for (uint32_t i = 0; i < a->size; ++i) a->items()[i].~JsonValue();
+      if (!a->flat) {
+        // The children's blocks are asked for a few steps ahead, so walking a
+        // large tree does not wait on memory at every child.
+        JsonValue* items = a->items();
+        for (uint32_t i = 0; i < a->size; ++i) {
+          if (i + kReleaseAhead < a->size && items[i + kReleaseAhead].ownsBlock())
+            __builtin_prefetch(items[i + kReleaseAhead].raw_.big.block);
+          items[i].~JsonValue();
+        }
+      }
       json_detail::freeBlock(a, ArrayRep::bytesFor(a->capacity));
       break;
     }

@@ -229,9 +229,25 @@ TEST(JsonReader, NumbersReadExactly) {
     if (rng() % 3 == 0) d += "e" + std::to_string(static_cast<int>(rng() % 56) - 28);
     texts.push_back((rng() & 1) ? "-" + d : d);
   }
+  // Exponents across the whole range of doubles, into subnormals and past the largest.
+  for (int i = 0; i < 20000; ++i) {
+    std::string d = std::to_string(rng() % 10000000000000000000ull);
+    d.resize(1 + rng() % d.size());
+    if (d.size() > 1 && d[0] == '0') d[0] = '1';
+    d += "e" + std::to_string(static_cast<int>(rng() % 680) - 350);
+    texts.push_back(d);
+  }
+  // Integers at and beside the halfway point between two doubles above 2^53.
+  for (int i = 0; i < 5000; ++i) {
+    uint64_t mantissa = (rng() >> 11) | (uint64_t{1} << 52);
+    int shift = 1 + static_cast<int>(rng() % 11);
+    uint64_t halfway = (mantissa << shift) + (uint64_t{1} << (shift - 1));
+    for (uint64_t v : {halfway - 1, halfway, halfway + 1}) texts.push_back(std::to_string(v));
+  }
   for (const std::string& t : texts) {
     double expected = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
+    if (r.ec == std::errc::result_out_of_range) continue;  // read as 0 or infinity, tested on its own
     ASSERT_EQ(r.ec, std::errc()) << t;
     auto parsed = parseJson(t);
     ASSERT_TRUE(parsed.ok()) << t;
