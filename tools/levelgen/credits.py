@@ -21,6 +21,7 @@ LINE = 52            # pixels from one line to the next
 SPEED = 62           # pixels a second
 HOLD = 5.0           # seconds "The End" stays before the title
 SCREEN_H = 720       # the canvas's reference height
+SHADE_W = 600        # the shade behind the roll: wider than its longest line, clear of the hint
 
 
 def roll_lines():
@@ -129,6 +130,17 @@ Escape, pad A or B, or a click leave at once.""")
         - type: UIButton
           onClick:
             - {target: "#leave", op: KeltoDelayedEvent.triggerImmediate}
+    # A dark glass down the middle, so the city's lit windows do not show
+    # through the letters of the roll; clicks go through it.
+    - name: Shade
+      components:
+        - type: UIRect
+          anchorMin: [0.5, 0]
+          anchorMax: [0.5, 1]
+          sizeDelta: [SHADE_W, 0]
+        - type: UIImage
+          color: [0.02, 0.03, 0.07, 0.78]
+          raycastTarget: false
     - name: Roll
       id: roll
       components:
@@ -142,7 +154,7 @@ Escape, pad A or B, or a click leave at once.""")
         - type: KeltoDelayedEvent
           onEvent:
             - {target: "#leave", op: KeltoDelayedEvent.triggerImmediate}
-      children:""")
+      children:""".replace("SHADE_W", str(SHADE_W)))
     s.indent += 8
     for i, line in enumerate(lines):
         size, bold, color = style(line, i)
