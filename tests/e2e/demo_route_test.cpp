@@ -3,7 +3,7 @@
 // and its story, the level select again, Level03, the finale, the credits and
 // back to the title. Each scene is played by its own input script, from the
 // frame the scene starts; the preferences store is a folder on disk, read
-// again after the run is gone.
+// again after the run is gone, and by the level select of a later start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,11 +15,16 @@
 #include "engine/json/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/preferences_store.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_text.h"
 #include "game/kelto_game_manager.h"
 #include "game/kelto_level_manager.h"
 #include "results/kelto_results_screen.h"
+#include "results/stage_time_text.h"
 #include "tests/e2e/level_run.h"
 
 namespace kelto {
@@ -110,6 +115,40 @@ TEST_F(DemoRoute, FromTheTitleThroughEveryLevelToTheCreditsAndBack) {
   }
   EXPECT_EQ(save["clearedLevels"][3].asInt(), 0);
   EXPECT_EQ(save["totalShards"].asInt(), expected) << "every first clear pays its reward and its shards once";
+
+  // A later start of the game: the level select offers all three levels, and
+  // each entry shows that level's stored record, picture and figure.
+  LevelRun again("LevelSelect", "", test::LevelRunSetup{prefs.string(), {}});
+  ASSERT_TRUE(again.loaded());
+  World& w = again.world();
+  again.step(3);
+  const char* entries[] = {"Level01", "Level02", "Level03"};
+  for (int level = 0; level < 3; ++level) {
+    const std::string name = entries[level];
+    SCOPED_TRACE(name);
+    const std::string entry = "Canvas/Entries/" + name;
+    EXPECT_FALSE(objectAt(w, entry + "/Locked").activeSelf());
+    auto* button = objectAt(w, entry).get<UIButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->interactable);
+    button->click();
+    again.step();
+    const JsonValue& best = save["stageRecords"][level];
+    const std::string shown = objectAt(w, "Canvas/Record/Text").get<UIText>()->text;
+    EXPECT_EQ(shown.rfind("Best time " + formatStageTime(static_cast<float>(best["time"].asNumber())) + "\nShards " +
+                              std::to_string(best["shards"].asInt()) + " ",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find("Score " + std::to_string(best["rank"].asInt() + best["shards"].asInt())), std::string::npos)
+        << shown;
+    auto& header = objectAt(w, "Canvas/Record/Header").get<UIImage>()->sprite;
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->path(), "Sprites/LevelSelect/level0" + std::to_string(level + 1));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(objectAt(w, std::string("Figures/") + entries[other]).activeSelf(), other == level) << entries[other];
+  }
+  EXPECT_EQ(again.log().countLevel(LogLevel::Error), 0u);
 }
 
 // The credits roll to "The End", hold it and go to the title by themselves; a
