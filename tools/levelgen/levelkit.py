@@ -672,7 +672,9 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
     and its attention shown to the player: a view cone on the ground, a "!" when it
     spots and a "?" when it loses the player.
     A Home that starts inactive (`home_active`) keeps the pursuer out of play until
-    something switches it on by its `home_id`."""
+    something switches it on by its `home_id`. `cone_rays` sets how many rays cut the
+    view cone at walls (the component's own default when None); each ray is a sight
+    test every frame, so levels whose walls stand close round the guards use fewer."""
     name = f"{label} {n}"
     pid = f"{prefix}{n}"
     spotted = "\n".join(f"            - {b}" for b in ([f'{{target: "#{pid}/Alarm", op: AudioSource.play}}']
