@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace kelto {
 namespace {
@@ -38,6 +40,50 @@ std::string timestamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
+}
+
+// The values a file holds, read without writing anything (not even the
+// journal's index): a store that cannot be kept still shows the player's
+// progress and settings. Empty when the file is missing or does not read.
+std::vector<std::pair<std::string, std::string>> readStoredValues(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::error_code ec;
+  if (file.empty() || !fs::is_regular_file(file, ec)) return rows;
+  std::string escaped;
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* hex = "0123456789ABCDEF";
+      auto u = static_cast<unsigned char>(c);
+      escaped += {'%', hex[u >> 4], hex[u & 15]};
+    } else {
+      escaped += c;
+    }
+  }
+  // Read-only first, which sees a journal's last writes; a folder that cannot
+  // even hold the journal's index is read as the file alone.
+  for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    sqlite3* db = nullptr;
+    std::string uri = "file:" + escaped + query;
+    bool done = false;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
+        int rc;
+        auto text = [st](int i) {
+          const auto* t = static_cast<const char*>(sqlite3_column_blob(st, i));
+          return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+        };
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.emplace_back(text(0), text(1));
+        done = rc == SQLITE_DONE;
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    if (done) return rows;
+    rows.clear();
+  }
+  return rows;
 }
 
 }  // namespace
@@ -214,9 +260,23 @@ void PreferencesStore::fallBackToMemory() {
   notKept_ = true;
   lastWriteTrouble_ = troubleOf(impl_->lastCode);
   troubleDetail_ = path_ + ": " + impl_->lastError;
-  path_.clear();
   impl_->close();
-  if (impl_->open({}) != SQLITE_OK) log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+  // What the file already holds still counts for this run: a read-only
+  // folder must not make the player's progress look lost.
+  std::vector<std::pair<std::string, std::string>> stored = readStoredValues(path_);
+  std::string file = std::exchange(path_, {});
+  if (impl_->open({}) != SQLITE_OK) {
+    log_.errorf("PreferencesStore: cannot start: {}", impl_->lastError);
+    return;
+  }
+  for (const auto& [key, value] : stored) {
+    Impl::bind(impl_->set, 1, key);
+    Impl::bind(impl_->set, 2, value);
+    impl_->run(impl_->set);
+  }
+  if (!stored.empty())
+    log_.infof("PreferencesStore: read {} stored values from {}; changes last until the game quits", stored.size(),
+               file);
 }
 
 bool PreferencesStore::write(const std::string& key, const std::string* value) {

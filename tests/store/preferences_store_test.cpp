@@ -149,6 +149,35 @@ TEST_F(PrefsTest, TroubleSaysWhyValuesAreNotKept) {
   }
 }
 
+TEST_F(PrefsTest, AStoreThatCannotBeKeptStillReadsWhatTheFileHolds) {
+  using T = PreferencesStore::Trouble;
+  {
+    PreferencesStore first(dir.string(), tw->log());
+    ASSERT_TRUE(first.setString("GameData", "{\"clearedLevels\":[1]}"));
+    ASSERT_TRUE(first.setString("kelto.audio.musicVolume", "40"));
+  }
+  // A folder the store cannot write into: for the superuser, who writes
+  // anywhere, the journal's file is made impossible to open instead.
+  fs::path wal = dbFile().string() + "-wal";
+  bool asOther = ::geteuid() != 0;
+  if (asOther) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  else fs::create_directories(wal);
+  {
+    PreferencesStore store(dir.string(), tw->log());
+    EXPECT_TRUE(store.inMemory());
+    EXPECT_EQ(store.trouble(), T::FolderUnusable) << store.troubleDetail();
+    EXPECT_EQ(store.getString("GameData"), "{\"clearedLevels\":[1]}") << "progress on the device still shows";
+    EXPECT_EQ(store.getString("kelto.audio.musicVolume"), "40");
+    EXPECT_TRUE(store.setString("kelto.audio.musicVolume", "70"));
+    EXPECT_EQ(store.getString("kelto.audio.musicVolume"), "70") << "changes last for the run";
+  }
+  if (asOther) fs::permissions(dir, fs::perms::owner_all);
+  else fs::remove(wal);
+  PreferencesStore after(dir.string(), tw->log());
+  EXPECT_EQ(after.getString("kelto.audio.musicVolume"), "40") << "the file was never written";
+  EXPECT_EQ(after.getString("GameData"), "{\"clearedLevels\":[1]}");
+}
+
 TEST_F(PrefsTest, ASecondCopyHoldingTheFileIsWaitedForThenReported) {
   using T = PreferencesStore::Trouble;
   PreferencesStore store(dir.string(), tw->log());
