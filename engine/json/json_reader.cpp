@@ -364,12 +364,14 @@ class Reader {
         return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
       }
       ++pos_;
+      // Looked up while the key's text is still where it was read (a value
+      // with escapes reuses the buffer an escaped key was decoded into).
+      uint32_t h = keyHash(keyText);
+      std::ptrdiff_t earlier = findOrNote(seen, start, keyText, h);
       skipSpace();
       JsonValue value;
       if (!parseValue(value, depth)) return false;
-      uint32_t h = keyHash(key.view());
       // A key that occurs twice keeps its first place and takes the later value.
-      std::ptrdiff_t earlier = findOrNote(seen, start, key.view(), h);
       if (earlier >= 0) {
         members.data[start + static_cast<size_t>(earlier)].value = std::move(value);
       } else {
@@ -633,6 +635,15 @@ class Reader {
   }
 
   bool parseNumber(double& result) {
+    // A lone digit (the save document's zeros and flags) needs none of the rest.
+    if (pos_ + 1 < n_ && isDigit(s_[pos_])) {
+      const char next = s_[pos_ + 1];
+      if (!isDigit(next) && next != '.' && !isIdentPart(next)) {
+        result = s_[pos_] - '0';
+        ++pos_;
+        return true;
+      }
+    }
     const size_t start = pos_;
     size_t p = pos_;
     const bool negative = s_[p] == '-';

@@ -131,6 +131,17 @@ void relocate(T* to, T* from, size_t n) {
   if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
 }
 
+// Moves n values bytewise into a fresh block (the ranges never overlap). The
+// few values of a small container are copied in place, without a call.
+template <class T>
+void relocateFresh(T* to, const T* from, size_t n) {
+  if (n <= 4) {
+    for (size_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(to + i), static_cast<const void*>(from + i), sizeof(T));
+  } else {
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+  }
+}
+
 ArrayRep* growArray(ArrayRep* a, size_t need) {
   size_t cap = a ? a->capacity : 0;
   if (a && need <= cap) return a;
@@ -314,7 +325,7 @@ JsonValue JsonValue::adoptElements(JsonValue* values, size_t n) {
   ArrayRep* a = ArrayRep::make(n);
   for (size_t i = 0; i < n && a->flat; ++i)
     if (values[i].ownsBlock()) a->flat = 0;
-  relocate(a->items(), values, n);
+  relocateFresh(a->items(), values, n);
   a->size = static_cast<uint32_t>(n);
   v.raw_.big.block = a;
   return v;
@@ -326,7 +337,7 @@ JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n) {
   ObjectRep* o = ObjectRep::make(n);
   for (size_t i = 0; i < n && o->flat; ++i)
     if (members[i].value.ownsBlock() || members[i].key.text_.ownsBlock()) o->flat = 0;
-  relocate(o->items(), members, n);
+  relocateFresh(o->items(), members, n);
   o->size = static_cast<uint32_t>(n);
   v.raw_.big.block = o;
   return v;
@@ -354,7 +365,7 @@ int64_t JsonValue::asInt64() const {
   return static_cast<int64_t>(d);
 }
 
-std::string_view JsonValue::stringView() const {
+std::string_view JsonValue::blockStringView() const {
   if (!isString()) return {};
   if (raw_.small.tag & kSmall) return {raw_.small.chars, static_cast<size_t>(raw_.small.tag >> 4)};
   StringRep* r = stringRep();

@@ -117,7 +117,12 @@ class JsonValue {
   // empty for null, arrays and objects.
   std::string asString() const;
   // A string's text without copying it; empty for anything else.
-  std::string_view stringView() const;
+  std::string_view stringView() const {
+    // Short strings (most keys) read without a call.
+    if ((raw_.small.tag & (kTypeMask | kSmall)) == (static_cast<uint8_t>(Type::String) | kSmall))
+      return {raw_.small.chars, static_cast<size_t>(raw_.small.tag >> 4)};
+    return blockStringView();
+  }
   // The bool; a number other than 0 (and not NaN) is true; everything else false.
   bool asBool() const;
 
@@ -181,6 +186,7 @@ class JsonValue {
     return t >= static_cast<uint8_t>(Type::String) && !(raw_.small.tag & kSmall) && raw_.big.block;
   }
   void release();
+  std::string_view blockStringView() const;
   json_detail::ArrayRep* arrayRep() const { return static_cast<json_detail::ArrayRep*>(raw_.big.block); }
   json_detail::ObjectRep* objectRep() const { return static_cast<json_detail::ObjectRep*>(raw_.big.block); }
   json_detail::StringRep* stringRep() const { return static_cast<json_detail::StringRep*>(raw_.big.block); }
