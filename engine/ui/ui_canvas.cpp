@@ -1,5 +1,6 @@
 #include "engine/ui/ui_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -12,6 +13,8 @@ namespace kelto {
 float UICanvas::scaleFor(Vec2 screen) const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  if (scaleMode == CanvasScaleMode::ScaleToFit)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float logW = std::log2(screen.x / referenceResolution.x);
   float logH = std::log2(screen.y / referenceResolution.y);
   float t = clamp01(matchWidthOrHeight);
@@ -38,7 +41,8 @@ float canvasScaleOf(const SceneObject& obj, Vec2 screen) {
 }
 
 KELTO_COMPONENT(UICanvas, Component) {
-  t.field("scaleMode", &UICanvas::scaleMode, "0 a constant pixel size (scaleFactor), 1 scales with the window from the reference resolution");
+  t.field("scaleMode", &UICanvas::scaleMode, "0 a constant pixel size (scaleFactor), 1 scales with the window from the reference resolution, 2 scales so "
+          "the whole reference resolution fits in the window");
   t.field("referenceResolution", &UICanvas::referenceResolution, "the window size the layout is made for");
   t.field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight, "0 scales with the window's width, 1 with its height, between blends the two");
   t.field("scaleFactor", &UICanvas::scaleFactor, "canvas units to pixels in the constant pixel size mode");

@@ -7,7 +7,10 @@
 
 namespace kelto {
 
-enum class CanvasScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize };
+// ScaleToFit: the whole reference resolution fits inside the window, the
+// longer side getting the room to spare, so a layout made for 1280x720 never
+// overlaps itself in a tall or narrow window (800x900, a portrait phone).
+enum class CanvasScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize, ScaleToFit };
 
 class UICanvas : public Component {
  public:

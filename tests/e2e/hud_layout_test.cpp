@@ -1,4 +1,5 @@
-// The levels' display laid out at 1280x720 and 1920x1080 with every part that
+// The levels' display laid out at 1280x720, 1920x1080 and odd window shapes
+// (800x900 among them) with every part that
 // can be on screen at the same time shown at once: no two parts may overlap,
 // every part keeps its pieces inside it, and every text fits its box (the
 // banner with each message it can show).
@@ -64,6 +65,10 @@ struct State {
   std::vector<const char*> parts;
   std::vector<const char*> clearOfPlay;
 };
+
+// The window sizes the display is laid out at: the usual two, a tall and
+// narrow window, an old 4:3 screen and a wide one.
+const Vec2 kScreens[] = {{1280, 720}, {1920, 1080}, {800, 900}, {1024, 768}, {2560, 1080}};
 
 // Where the play goes on around the player, whom the camera keeps in the
 // middle: the ground ahead, beside and behind.
@@ -134,7 +139,7 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
         "Hud/DeathScreen/WatchAdvert"},
        {}},
   };
-  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}}) {
+  for (Vec2 screen : kScreens) {
     for (const State& s : states) {
       SCOPED_TRACE(fmt::format("{} at {}x{}", s.name, screen.x, screen.y));
       std::vector<SceneObject*> parts;
@@ -188,7 +193,7 @@ TEST_P(HudLayout, EveryMessageFitsTheBanner) {
   for (size_t i = 1; i < streak.size(); ++i)
     messages.push_back("<color=magenta>" + streak[static_cast<int>(i)].asString() + "</color>\n" + count);
   ASSERT_GT(messages.size(), 10u);
-  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}}) {
+  for (Vec2 screen : kScreens) {
     for (const std::string& m : messages) {
       text.text = m;
       EXPECT_EQ(textProblem(w, text, screenRectOf(textObj, screen), canvasScaleOf(textObj, screen)), "")

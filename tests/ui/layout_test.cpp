@@ -32,6 +32,25 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScale,
                                            // A zero-sized window never divides by zero.
                                            ScaleCase{{0, 0}, 0.5f, 1}));
 
+TEST(CanvasScale, ScaleToFitKeepsTheWholeReferenceInsideTheWindow) {
+  UICanvas c;
+  c.scaleMode = CanvasScaleMode::ScaleToFit;
+  c.referenceResolution = {1280, 720};
+  struct Case {
+    Vec2 screen;
+    float expected;
+  };
+  for (Case k : {Case{{1280, 720}, 1}, Case{{1920, 1080}, 1.5f}, Case{{800, 900}, 0.625f}, Case{{2560, 720}, 1},
+                 Case{{720, 1280}, 0.5625f}, Case{{0, 0}, 1}}) {
+    float s = c.scaleFor(k.screen);
+    EXPECT_NEAR(s, k.expected, 1e-4) << k.screen.x << "x" << k.screen.y;
+    if (k.screen.x > 0) {
+      EXPECT_LE(1280 * s, k.screen.x + 1e-3f);
+      EXPECT_LE(720 * s, k.screen.y + 1e-3f);
+    }
+  }
+}
+
 TEST(CanvasScale, ConstantPixelSizeIgnoresTheWindow) {
   UICanvas c;
   c.scaleMode = CanvasScaleMode::ConstantPixelSize;

@@ -118,6 +118,7 @@ Escape, pad A or B, or a click leave at once.""")
 - name: Canvas
   components:
     - type: UICanvas
+      scaleMode: 2  # the whole layout fits a tall or narrow window too
   children:
     - name: ClickAnywhere
       components:
