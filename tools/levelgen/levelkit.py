@@ -775,6 +775,7 @@ def pursuer(s, n, home, points, speeds=(2.2, 5.0), view=6.0, fov=50, look=Look()
         - name: Marks
           components:
             - type: UICanvas
+              scaleMode: 2  # sized like the display in every window shape
               sortOrder: 1
           children:
             - name: Spotted
