@@ -109,7 +109,7 @@ void KeltoResultsScreen::calculateRewards() {
     const JsonValue& reward = ranks[rank[c]][kRankCategories[c].reward];
     totalReward += reward.asInt();
     if (rankTexts[c]) rankTexts[c]->text = kRankLetters[static_cast<size_t>(rank[c])];
-    if (bonusTexts[c] && reward.asInt() >= 1) bonusTexts[c]->text = "+" + reward.write();
+    if (bonusTexts[c] && reward.asInt() >= 1) bonusTexts[c]->text = fmt::format("+{}", reward.write());
   }
 }
 

@@ -4,6 +4,8 @@
 // never holds the screen.
 #include "results/kelto_results_screen.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,8 +104,8 @@ void KeltoResultsScreen::showLivesAndSp(const JsonValue& levels, int32_t level) 
   // Past the sheet's last entry the player keeps the top level's lives and sp.
   int32_t last = static_cast<int32_t>(levels.size()) - 1;
   const JsonValue& entry = levels[std::min(level, std::max(last, 0))];
-  setText(livesCounter, "x" + entry["lives"].write());
-  setText(spCounter, "x" + entry["sp"].write());
+  setText(livesCounter, fmt::format("x{}", entry["lives"].write()));
+  setText(spCounter, fmt::format("x{}", entry["sp"].write()));
 }
 
 Routine KeltoResultsScreen::resultsCounting() {

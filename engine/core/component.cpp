@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -23,8 +25,8 @@ void Component::stopAllRoutines() { object_->world().stopRoutines(*this); }
 std::string Component::where() const {
   const SourceSpot& spot = origin_.known() ? origin_ : object_->origin();
   std::string at = spot.text();
-  std::string path = "\"" + object_->path() + "\"";
-  return at.empty() ? path : path + " (" + at + ")";
+  std::string path = fmt::format("\"{}\"", object_->path());
+  return at.empty() ? path : fmt::format("{} ({})", path, at);
 }
 
 }  // namespace kelto

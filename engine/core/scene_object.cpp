@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/world.h"
 #include "engine/reflect/type_info.h"
 
@@ -32,7 +34,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInf
 
 std::string SceneObject::where() const {
   std::string spot = origin_.text();
-  return spot.empty() ? "\"" + path() + "\"" : "\"" + path() + "\" (" + spot + ")";
+  return spot.empty() ? fmt::format("\"{}\"", path()) : fmt::format("\"{}\" ({})", path(), spot);
 }
 
 std::string SceneObject::whereInFile() const {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,14 +111,14 @@ TEST_F(WorldTest, FreeingKeepsTheOthersInCreationOrder) {
   auto& wide = tw->createObject("wide");
   for (int i = 0; i < 300; ++i) tw->createObject("child", &wide.node());
   std::vector<Handle<SceneObject>> roots;
-  for (int i = 0; i < 200; ++i) roots.emplace_back(&tw->createObject("r" + std::to_string(i)));
+  for (int i = 0; i < 200; ++i) roots.emplace_back(&tw->createObject(fmt::format("r{}", i)));
   for (int i = 0; i < 200; i += 3) roots[static_cast<size_t>(i)]->destroy();
   wide.destroy();
   tw.step();
   EXPECT_EQ(tw->objectCount(), 200u - 67u);
   std::vector<std::string> expected;
   for (int i = 0; i < 200; ++i)
-    if (i % 3 != 0) expected.push_back("r" + std::to_string(i));
+    if (i % 3 != 0) expected.push_back(fmt::format("r{}", i));
   std::vector<std::string> names;
   for (SceneObject* o : tw->roots()) names.push_back(o->name());
   EXPECT_EQ(names, expected);

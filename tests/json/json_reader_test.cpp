@@ -225,16 +225,19 @@ TEST(JsonReader, NumbersReadExactly) {
     uint64_t digits = rng() % 10000000000000000000ull;
     int point = static_cast<int>(rng() % 21);
     std::string d = std::to_string(digits);
-    if (point > 0 && point < static_cast<int>(d.size())) d.insert(d.size() - static_cast<size_t>(point), ".");
-    if (rng() % 3 == 0) d += "e" + std::to_string(static_cast<int>(rng() % 56) - 28);
-    texts.push_back((rng() & 1) ? "-" + d : d);
+    if (point > 0 && point < static_cast<int>(d.size())) {
+      size_t cut = d.size() - static_cast<size_t>(point);
+      d = fmt::format("{}.{}", d.substr(0, cut), d.substr(cut));
+    }
+    if (rng() % 3 == 0) d += fmt::format("e{}", static_cast<int>(rng() % 56) - 28);
+    texts.push_back((rng() & 1) ? fmt::format("-{}", d) : d);
   }
   // Exponents across the whole range of doubles, into subnormals and past the largest.
   for (int i = 0; i < 20000; ++i) {
     std::string d = std::to_string(rng() % 10000000000000000000ull);
     d.resize(1 + rng() % d.size());
     if (d.size() > 1 && d[0] == '0') d[0] = '1';
-    d += "e" + std::to_string(static_cast<int>(rng() % 680) - 350);
+    d += fmt::format("e{}", static_cast<int>(rng() % 680) - 350);
     texts.push_back(d);
   }
   // Integers at and beside the halfway point between two doubles above 2^53.

@@ -3,6 +3,7 @@
 // services headless, beside a level's control sets: rebinding with keys, pad
 // and mouse, the offer to swap a taken key, cancelling, resetting one control
 // and all of them, and the pause control that never loses its key.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -406,7 +407,7 @@ TEST_F(PlayerControls, ADamagedStoredValueKeepsTheScenesKeysAndLogsOnce) {
     EXPECT_EQ(loaded->keyboardInputs.pauseButton, KeyId(Key::Escape));
     ASSERT_EQ(errors(), 1u);
     const std::string& line = w_.log().lines().back().text;
-    auto at = line.find("'" + KeltoPlayerControls::storeKey() + ".damaged-");
+    auto at = line.find(fmt::format("'{}.damaged-", KeltoPlayerControls::storeKey()));
     EXPECT_EQ(at != std::string::npos, c.keptAside) << line;
     if (at != std::string::npos) {
       std::string aside = line.substr(at + 1, line.find('\'', at + 1) - at - 1);

@@ -1,5 +1,6 @@
 // The stage records a finish stores, the payout of a first clear, and the save
 // document's repairs; every finish ends in one save to the preferences store.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,7 +47,7 @@ TEST(Records, ASecondFinishKeepsEachBestPaysNothingAndLeavesTheStoryRecord) {
             R"({"time":80,"shards":160,"bonus":3,"secrets":2,"deaths":0,"streak":100,"rank":95,"set":1})");
   EXPECT_EQ(doc["stageRecordsStory"][0], first["stageRecordsStory"][0]);
   EXPECT_EQ(doc["totalShards"], first["totalShards"]) << "a replay pays nothing";
-  EXPECT_EQ(rf.text("totalShardReward"), "+" + std::to_string(again.totalReward + 160) + " shards")
+  EXPECT_EQ(rf.text("totalShardReward"), fmt::format("+{} shards", again.totalReward + 160))
       << "this finish's own sum is still shown";
   EXPECT_EQ(rf.stored(), doc);
 }
