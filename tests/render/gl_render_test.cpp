@@ -164,6 +164,46 @@ TEST_F(GlRender, LightShadesFacesDifferently) {
   EXPECT_NEAR(top.r, 51, 4);     // ambient only
 }
 
+TEST_F(GlRender, MirroredBoxesShowTheirNearSide) {
+  // Lit from the camera's side, the near face is bright and the far one dark:
+  // a mirrored box must still show its near face, not its inside.
+  SceneObject& lightObj = tw->createObject("sun");
+  lightObj.node().setLocalEulerAngles({0, 0, 0});
+  auto* strong = lightObj.add<DirectionalLight>();
+  tw->findActiveObject("light")->setActive(false);
+  strong->intensity = 1;
+  strong->color = {0.6f, 0.6f, 0.6f, 1};
+  strong->ambient = {0.2f, 0.2f, 0.2f, 1};
+  camera->node().setPosition({0, 5, -10});
+  camera->node().setLocalEulerAngles({25, 0, 0});
+  for (Vec3 s : {Vec3{1, 1, 1}, Vec3{-1, 1, 1}, Vec3{1, 1, -1}, Vec3{-1, -1, 1}, Vec3{-1, -1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << s.x << " " << s.y << " " << s.z);
+    BoxRenderer& b = box({0, 0, 0}, {2, 2, 2}, {1, 1, 1, 1});
+    b.node().setLocalScale(s);
+    tw.step();
+    EXPECT_NEAR(at({0, -0.5f, -1}).r, 204, 4) << "the near face, lit";
+    EXPECT_NEAR(at({0, 1, 0.3f}).r, 51, 4) << "the top, ambient only";
+    b.object().destroy();
+    tw.step();
+  }
+}
+
+TEST_F(GlRender, PlanesShowFromEitherSide) {
+  // Planes are one-sided shapes but are seen from above and below alike.
+  for (float pitch : {-90.f, 90.f}) {
+    SCOPED_TRACE(pitch);
+    SceneObject& o = tw->createObject("plane");
+    o.node().setLocalEulerAngles({pitch, 0, 0});  // facing the camera, then away from it
+    auto* p = o.add<PlaneRenderer>();
+    p->size = {4, 4};
+    p->color = {0, 1, 0, 1};
+    tw.step();
+    expectColor(at({0.5f, 0.5f, 0}), {0, 255, 0}, "the plane");
+    o.destroy();
+    tw.step();
+  }
+}
+
 TEST_F(GlRender, SpriteDrawsOverGeometryButNotThroughIt) {
   box({0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
   sprite({-0.5f, 0, -2}, solid(0, 255, 0, 255));  // in front of the box

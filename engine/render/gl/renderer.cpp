@@ -359,6 +359,10 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   if (!im.opaque.empty()) {
+    // Outside faces wind counter-clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     im.lit.use();
     Vec3 toLight = Vec3{-0.35f, 1.0f, -0.55f}.normalized();
     Vec3 lightColor{0.66f, 0.64f, 0.6f};
@@ -422,12 +426,32 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
           v.c[3] = it.color.a;
           im.litVertices.push_back(v);
         };
-        if (it.shape) {
-          for (const LitVertex& lv : *it.shape)
+        auto corner = [&](size_t i) {
+          if (it.shape) {
+            const LitVertex& lv = (*it.shape)[i];
             emit({lv.p[0], lv.p[1], lv.p[2]}, {lv.n[0], lv.n[1], lv.n[2]}, {lv.uv[0], lv.uv[1]});
-        } else {
-          for (const Mesh::Vertex& mv : it.mesh->vertices) emit(mv.position, mv.normal, mv.uv);
-        }
+          } else {
+            const Mesh::Vertex& mv = it.mesh->vertices[i];
+            emit(mv.position, mv.normal, mv.uv);
+          }
+        };
+        size_t corners = it.shape ? it.shape->size() : it.mesh->vertices.size();
+        corners -= corners % 3;
+        // Faces turned away from the camera are left out. A box is closed, so
+        // what they would have drawn is always covered by its near side; a
+        // mirrored box (an odd number of negative scales) has its corners the
+        // other way round, so they are turned back. Planes and meshes can be
+        // seen from behind too and go in both ways round.
+        bool closed = it.shape == &im.cube;
+        bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+        if (!closed || !mirrored)
+          for (size_t i = 0; i < corners; ++i) corner(i);
+        if (!closed || mirrored)
+          for (size_t t = 0; t < corners; t += 3) {
+            corner(t);
+            corner(t + 2);
+            corner(t + 1);
+          }
       }
     }
     glBindVertexArray(im.litVao);
@@ -440,6 +464,7 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second), static_cast<GLsizei>(end - runs[r].second));
       ++drawCalls_;
     }
+    glDisable(GL_CULL_FACE);
   }
 
   // --- fans on the ground: blended over the opaque world, under the sprites;
