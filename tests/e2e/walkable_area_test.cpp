@@ -97,7 +97,8 @@ TEST(WalkableArea, NoWallOfAnyLevelLetsThePlayerOut) {
     KeltoEntity& body = *controller->entityTarget;
     // The test steers the entity itself; nobody may catch it meanwhile, and no
     // trigger volume may act (a door's light that catches, an exit that ends the
-    // level would end the walk in another scene).
+    // level would end the walk in another scene). A relay switched off still
+    // hears its volume, so each one is left counting no layer at all.
     controller->setEnabled(false);
     if (auto& list = KeltoEnemyBehaviorBase::enemiesInPlay) {
       std::vector<Handle<KeltoEnemyBehaviorBase>> enemies(list->begin(), list->end());
@@ -105,7 +106,7 @@ TEST(WalkableArea, NoWallOfAnyLevelLetsThePlayerOut) {
         if (e) e->object().setActive(false);
     }
     for (SceneObject* root : run.world().roots())
-      for (KeltoTriggerEvent* t : root->getInChildren<KeltoTriggerEvent>(true)) t->setEnabled(false);
+      for (KeltoTriggerEvent* t : root->getInChildren<KeltoTriggerEvent>(true)) t->layerMask = LayerSet::none();
     std::vector<Solid> solids;
     for (SceneObject* root : run.world().roots()) collect(*root, solids, body.object());
     ASSERT_FALSE(solids.empty());
