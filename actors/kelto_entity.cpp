@@ -98,12 +98,14 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
   agent->setEnabled(false);
   auto* nav = world().service<Navigation>();
   Vec3 pos = node().position();
-  NavPath path = nav ? nav->calculatePath(pos, targetPosition) : NavPath{};
+  // The path goes straight into place: a copy of its corners every frame is
+  // an allocation per enemy per frame.
+  autoNavPath = nav ? nav->calculatePath(pos, targetPosition) : NavPath{};
   if (debugLogging) world().log().info(object().name() + "  generates path to " + triple(targetPosition));
-  autoNavPath = path;
-  if (!path.complete()) {
-    if (path.corners.size() < 2) return;
-    autoNavPath = nav->calculatePath(pos, path.corners.back());
+  if (!autoNavPath.complete()) {
+    if (autoNavPath.corners.size() < 2) return;
+    const Vec3 end = autoNavPath.corners.back();
+    autoNavPath = nav->calculatePath(pos, end);
   }
   Vec3 waypoint;
   if (autoNavPath.corners.size() >= 2) {
