@@ -153,9 +153,16 @@ void UISelection::handleEvent(const GuiEvent& e) {
       // selects anything, so the menu's own first selection stays the one lit.
       if (!pointerSeen_) {
         pointerSeen_ = true;
+        lastPointer_ = e.pointer;
         break;
       }
       UISelectable* s = hitTest(e.pointer);
+      UISelectable* before = hitTest(lastPointer_);
+      lastPointer_ = e.pointer;
+      // Only a pointer that moves onto a control reaches for it: one that slid
+      // under a resting pointer (the title's signs follow the selection) is not
+      // chosen, or the selection would wander off with every twitch.
+      if (s == before) break;
       setHovered(s);
       // The pointer moved onto a control: that control is the selection, so
       // the keys carry on from it and only one control ever looks chosen.
@@ -164,6 +171,7 @@ void UISelection::handleEvent(const GuiEvent& e) {
     }
     case GuiEventType::PointerDown: {
       pointerSeen_ = true;
+      lastPointer_ = e.pointer;
       UISelectable* s = hitTest(e.pointer);
       setHovered(s);
       if (s && s->isInteractable()) {

@@ -1,7 +1,8 @@
 // The current UI selection: one control that arrow keys and the gamepad d-pad
 // move to the nearest neighbour in that direction and the confirm control
 // submits; also the pointer's hover, press and click on the topmost control.
-// Moving the pointer onto a control selects it, and a navigation key puts the
+// Moving the pointer onto a control (not a control sliding under the pointer)
+// selects it, and a navigation key puts the
 // hover light out, so exactly one control looks chosen at any time.
 //
 // Keys are read from the Input service in the Gui phase of each frame (after
@@ -97,6 +98,7 @@ class UISelection : public Service {
   Handle<UISelectable> pressed_;
   Vec2 pressedAt_;
   bool pointerSeen_ = false;
+  Vec2 lastPointer_;
   const GuiEvent* lastEvent_ = nullptr;
   uint64_t lastEventFrame_ = 0;
 };

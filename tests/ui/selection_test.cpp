@@ -330,6 +330,28 @@ TEST_F(OneLit, AKeyPutsTheHoverOutAndMovesOnFromThePointersControl) {
   EXPECT_EQ(b.object().get<UIImage>()->tint, b.selectedColor) << "the selection's colour, not the hover's";
 }
 
+TEST_F(OneLit, AControlThatSlidesUnderARestingPointerIsNotChosen) {
+  // The title's signs slide toward the selection: the next sign comes in
+  // under a pointer that only twitches.
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, pointerAt(c)});
+  tw.step();
+  ASSERT_EQ(selection().selected(), &c);
+  Vec2 resting = pointerAt(c);
+  for (UIButton* x : {&a, &b, &c}) x->object().get<UIRect>()->anchoredPosition.x += 150;  // b is now under it
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, resting + Vec2{2, 1}});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, resting + Vec2{4, 2}});
+  tw.step();
+  EXPECT_EQ(selection().selected(), &c);
+  EXPECT_EQ(lit(), (std::vector<std::string>{"C"}));
+  // Moving off and back on is a reach.
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, {1, 1}});
+  w.queueGuiEvent({GuiEventType::PointerMove, {}, resting});
+  tw.step();
+  EXPECT_EQ(selection().selected(), &b);
+  EXPECT_EQ(lit(), (std::vector<std::string>{"B"}));
+}
+
 TEST_F(OneLit, APointerOverAControlThatWaitsForAKeyMovesNothing) {
   selection().setSelected(&a);
   selection().keyNavigation = false;  // a control takes the next key
