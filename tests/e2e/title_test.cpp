@@ -275,5 +275,23 @@ TEST_F(TitleTest, TheLevelSelectShowsTheChosenEntrysLevelAndPickingItGoesOnToSta
   EXPECT_EQ(menu.levelTarget, 1);
 }
 
+TEST_F(TitleTest, WalkingWithTheArrowsNeverLandsOnTheDisplaysButtons) {
+  for (auto platform : {PlatformFamily::Desktop, PlatformFamily::Phone}) {
+    SCOPED_TRACE(platform == PlatformFamily::Phone ? "phone layout" : "desktop");
+    start("Level01", platform);
+    KeltoGameManager& gm = *KeltoGameManager::singleton;
+    for (KeyId k : {Key::RightArrow, Key::UpArrow, Key::RightArrow, Key::DownArrow, Key::JoystickButton13,
+                    Key::JoystickButton10}) {
+      tap(k);
+      for (KeyId press : {KeyId(Key::Return), KeyId(Key::JoystickButton0)}) {
+        tap(press);
+        EXPECT_FALSE(gm.pause) << keyName(k) << " then " << keyName(press) << " paused the game";
+      }
+      EXPECT_FALSE(objectAt(w(), "Hud/TabletRoot/Tablet").activeSelf()) << keyName(k);
+    }
+    EXPECT_EQ(selected(), "nothing");
+  }
+}
+
 }  // namespace
 }  // namespace kelto
