@@ -270,9 +270,11 @@ uint32_t Renderer::textureFor(const std::shared_ptr<Sprite>& sprite) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                flipped.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  // Crisp pixels up close, no shimmer far away; repeat for tiled floors.
+  // Crisp pixels up close, no shimmer far away (one mipmap level read
+  // bilinearly: blending two levels doubles the texture reads of every pixel
+  // for a difference of a few levels of brightness); repeat for tiled floors.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   sprite->textureId = tex;
