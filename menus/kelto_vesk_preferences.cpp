@@ -58,17 +58,23 @@ void KeltoVeskPreferences::onUpdate() {
   if (UIImage* img = vsyncToggle.get()) img->setEnabled(useVsync);
 }
 
-void KeltoVeskPreferences::toggleScreenMode() {
-  targetWindowMode = wrap(targetWindowMode + 1, kWindowModes);
+void KeltoVeskPreferences::toggleScreenMode() { stepScreenMode(1); }
+void KeltoVeskPreferences::previousScreenMode() { stepScreenMode(-1); }
+
+void KeltoVeskPreferences::stepScreenMode(int32_t by) {
+  targetWindowMode = wrap(targetWindowMode + by, kWindowModes);
   play(adjustSound);
 }
 
-void KeltoVeskPreferences::toggleFramerate() {
+void KeltoVeskPreferences::toggleFramerate() { stepFramerate(1); }
+void KeltoVeskPreferences::previousFramerate() { stepFramerate(-1); }
+
+void KeltoVeskPreferences::stepFramerate(int32_t by) {
   if (useVsync) {
     play(errorSound);
     return;
   }
-  framerateTarget = wrap(framerateTarget + 1, static_cast<int32_t>(framerates.size()));
+  framerateTarget = wrap(framerateTarget + by, static_cast<int32_t>(framerates.size()));
   showTableRate();
   play(adjustSound);
 }
@@ -120,6 +126,8 @@ KELTO_COMPONENT(KeltoVeskPreferences, Script) {
   t.op("toggleVsync", &P::toggleVsync);
   t.op("toggleFramerate", &P::toggleFramerate);
   t.op("toggleScreenMode", &P::toggleScreenMode);
+  t.op("previousFramerate", &P::previousFramerate, "the rate before the chosen one (refused while vertical sync is chosen)");
+  t.op("previousScreenMode", &P::previousScreenMode, "the window mode before the chosen one");
 }
 
 KELTO_COMPONENT(VeskVersion, Script) { t.field("textField", &VeskVersion::textField, "the text the game's version is written into"); }

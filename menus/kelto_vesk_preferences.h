@@ -44,8 +44,13 @@ class KeltoVeskPreferences : public Script {
   void toggleVsync();
   void toggleFramerate();
   void toggleScreenMode();
+  // The same steps backwards (Left on an options row).
+  void previousFramerate();
+  void previousScreenMode();
 
  private:
+  void stepScreenMode(int32_t by);
+  void stepFramerate(int32_t by);
   void play(const std::shared_ptr<AudioClip>& clip);
   void showRate(const std::string& text);
   void showTableRate();

@@ -15,6 +15,9 @@ class UIButton : public UISelectable {
     enum : int32_t { Move = 0, Stay = 1, Press = 2 };
   };
   int32_t sideKeys = SideKeys::Move;
+  // With sideKeys Press: what Left runs instead of onClick (a row that steps
+  // back through its values); empty, Left presses like Right.
+  EventHook onStepBack;
 
   // Runs onClick when the button is active in the hierarchy and interactable.
   void click();

@@ -57,10 +57,16 @@ void UIButton::click() {
   onClick.invoke();
 }
 
-bool UIButton::takeHorizontalKey(int /*direction*/) {
+bool UIButton::takeHorizontalKey(int direction) {
   switch (sideKeys) {
     case SideKeys::Stay: return true;
-    case SideKeys::Press: click(); return true;
+    case SideKeys::Press:
+      if (direction < 0 && onStepBack.size() > 0) {
+        if (isInteractable()) onStepBack.invoke();
+      } else {
+        click();
+      }
+      return true;
     default: return false;
   }
 }
@@ -120,6 +126,8 @@ KELTO_COMPONENT(UIButton, UISelectable) {
   t.field("sideKeys", &UIButton::sideKeys,
           "what Left and Right do while it is selected: 0 move the selection, 1 nothing, 2 press it (a row that "
           "steps through values)");
+  t.field("onStepBack", &UIButton::onStepBack,
+          "with sideKeys 2, what Left runs instead of onClick (a row that steps back); empty: Left presses too");
   t.op("click", &UIButton::click);
 }
 

@@ -125,6 +125,25 @@ TEST_F(DisplayPreferencesTest, SwitchingVsyncOffShowsThePendingTableRate) {
   EXPECT_EQ(cycle, (std::vector<std::string>{"120", "240", "30", "60"}));
 }
 
+TEST_F(DisplayPreferencesTest, ThePreviousStepsGoBackThroughTheSameCycles) {
+  display->setWindowMode(3);
+  display->setTargetFrameRate(60);
+  open();
+  std::vector<int32_t> modes;
+  std::vector<std::string> rates;
+  for (int i = 0; i < 4; ++i) {
+    panel->previousScreenMode();
+    modes.push_back(panel->targetWindowMode);
+    panel->previousFramerate();
+    rates.push_back(rateText());
+  }
+  EXPECT_EQ(modes, (std::vector<int32_t>{2, 1, 0, 3}));
+  EXPECT_EQ(rates, (std::vector<std::string>{"30", "240", "120", "60"}));
+  panel->toggleVsync();
+  panel->previousFramerate();
+  EXPECT_EQ(panel->framerateTarget, 1) << "refused while vertical sync is chosen, as forwards";
+}
+
 TEST_F(DisplayPreferencesTest, WindowModeCyclesAndAppliesOnlyOnApply) {
   display->setWindowMode(3);
   open();

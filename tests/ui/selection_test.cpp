@@ -387,6 +387,22 @@ TEST_F(UIFixture, LeftAndRightOnAButtonDoWhatItsSideKeysSay) {
   }
 }
 
+TEST_F(UIFixture, LeftStepsBackOnARowThatCanStepBack) {
+  UIButton& row = button("Row", {0, 0});
+  row.sideKeys = UIButton::SideKeys::Press;
+  std::vector<std::string> steps;
+  row.onClick.addListener([&steps] { steps.push_back("on"); });
+  row.onStepBack.addListener([&steps] { steps.push_back("back"); });
+  selection().setSelected(&row);
+  for (KeyId k : {KeyId(Key::RightArrow), KeyId(Key::LeftArrow), KeyId(Key::JoystickButton12),
+                  KeyId(Key::JoystickButton13), KeyId(Key::Return)})
+    tap(k);
+  EXPECT_EQ(steps, (std::vector<std::string>{"on", "back", "back", "on", "on"}));
+  row.interactable = false;
+  tap(Key::LeftArrow);
+  EXPECT_EQ(steps.size(), 5u) << "a disabled row does not step";
+}
+
 TEST_F(UIFixture, LeftAndRightFlipASelectedToggleAndKeepTheSelection) {
   SceneObject& o = element("Toggle", {0, 0}, {60, 40});
   o.add<UIImage>();
