@@ -442,6 +442,69 @@ TEST_F(GlRender, BoxTexturesRepeatByWorldSizeNotByFace) {
   }
 }
 
+TEST_F(GlRender, GroundUnderAYardIsDrawnOnlyWhereItShows) {
+  // A wide street below a yard laid over its middle, seen from above at an
+  // angle: the street shows round the yard and in the gap under the yard's
+  // near edge, and the part under the yard costs no shading.
+  camera->node().setPosition({0, 12, -12});
+  camera->node().setLocalEulerAngles({45, 0, 0});
+  auto plane = [&](const char* name, Vec3 at, Vec2 size, Rgba color) {
+    SceneObject& o = tw->createObject(name);
+    o.node().setPosition(at);
+    auto* p = o.add<PlaneRenderer>();
+    p->size = size;
+    p->color = color;
+    return &o;
+  };
+  if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))
+    GTEST_SKIP() << "the GL cannot count shaded fragments";
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  auto shadedInAFrame = [&] {
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    tw.step();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+    return static_cast<double>(n);
+  };
+  // Counted in a window of a real game's scale, then looked at in the usual one.
+  auto resize = [&](int w, int h) {
+    SDL_SetWindowSize(window, w, h);
+    Vec2i s;
+    for (int tries = 0; tries < 200; ++tries) {  // the X server takes it in its own time
+      SDL_PumpEvents();
+      SDL_GL_GetDrawableSize(window, &s.x, &s.y);
+      if (s.x == w && s.y == h) break;
+      SDL_Delay(5);
+    }
+    tw.step();
+    ASSERT_EQ(renderer->frameSize().x, w);
+    ASSERT_EQ(renderer->frameSize().y, h);
+  };
+  resize(640, 360);
+  SceneObject* street = plane("street", {0, -3, 0}, {36, 36}, {0, 0, 1, 1});
+  const double streetAlone = shadedInAFrame();
+  street->setActive(false);
+  plane("yard", {0, 0, 0}, {20, 20}, {1, 0, 0, 1});
+  const double yardAlone = shadedInAFrame();
+  street->setActive(true);
+  const double both = shadedInAFrame();
+  glDeleteQueries(1, &query);
+  resize(kSize, kSize);
+  ASSERT_GT(yardAlone, 0.2 * streetAlone) << "the yard covers a good part of the picture";
+  EXPECT_LT(both, streetAlone + 0.25 * yardAlone) << "the street under the yard was shaded too";
+
+  // Farther back, so the yard's edges are in view.
+  camera->node().setPosition({0, 24, -24});
+  tw.step();
+  expectColor(at({0, 0, 0}), {255, 0, 0}, "the yard");
+  expectColor(at({13, -3, 0}), {0, 0, 255}, "the street beside the yard");
+  // Under the yard's near edge, seen through the gap between the two.
+  expectColor(at({0, -3, -9}), {0, 0, 255}, "the street under the yard's near edge");
+  expectColor(at({0, 0, -9}), {255, 0, 0}, "the yard's near side");
+}
+
 TEST_F(GlRender, FanBlendsOverTheWorldAndHidesBehindWhatIsInFront) {
   // A square fan facing the camera, half transparent red over a white wall,
   // with a small green box standing in front of its left part.

@@ -84,6 +84,34 @@ void normalMatrix(const Quat& q, Vec3 s, float out[9]) {
   }
 }
 
+// A plane of opaque geometry as something that hides what lies behind it.
+struct PlaneOccluder {
+  size_t item;
+  Vec3 origin, axisU, axisV, normal;
+  float halfU, halfV;
+};
+
+// Whether every ray from the eye to the corners of a convex patch crosses the
+// occluder's rectangle on its way, a little inside its edges and beyond the
+// near clip: then the occluder covers every pixel of the patch and is nearer
+// in each, so drawing the patch would change nothing.
+bool coveredBy(const PlaneOccluder& o, const Vec3* corners, size_t count, Vec3 eye, Vec3 eyeForward, float nearClip) {
+  constexpr float kGap = 0.05f;     // apart from the occluder's plane, so depth tells them apart
+  constexpr float kInside = 0.01f;  // inside its edges
+  float de = dot(eye - o.origin, o.normal);
+  if (std::fabs(de) < kGap) return false;
+  for (size_t i = 0; i < count; ++i) {
+    Vec3 c = corners[i];
+    float dc = dot(c - o.origin, o.normal);
+    if ((de > 0) == (dc > 0) || std::fabs(dc) < kGap) return false;  // not behind it
+    Vec3 x = eye + (c - eye) * (de / (de - dc));
+    if (dot(x - eye, eyeForward) < 2 * nearClip) return false;
+    Vec3 r = x - o.origin;
+    if (std::fabs(dot(r, o.axisU)) > o.halfU - kInside || std::fabs(dot(r, o.axisV)) > o.halfV - kInside) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -116,6 +144,7 @@ struct Renderer::Impl {
   std::vector<SpriteDrawItem> spriteItems;
   std::vector<SpriteQuad> spriteQuads;
   std::vector<SpriteVertex> spriteVertices;
+  std::vector<uint8_t> cellShown;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint whiteTexture = 0;
   struct Uploaded {
@@ -384,6 +413,18 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
     for (size_t i : im.opaqueOrder)
       if (std::find(textures.begin(), textures.end(), im.opaque[i].texture) == textures.end())
         textures.push_back(im.opaque[i].texture);
+    // Planes are looked at in cells, so the parts under other planes (a
+    // street beneath the yards laid over it) are left out rather than
+    // depth-tested pixel by pixel.
+    std::vector<PlaneOccluder> occluders;
+    for (size_t i = 0; i < im.opaque.size(); ++i) {
+      const Impl::OpaqueItem& it = im.opaque[i];
+      if (it.shape != &im.plane) continue;
+      Quat rot = it.node->rotation();
+      occluders.push_back({i, it.node->position(), rot.rotate({1, 0, 0}), rot.rotate({0, 0, 1}), rot.rotate({0, 1, 0}),
+                           0.5f * std::fabs(it.scale.x), 0.5f * std::fabs(it.scale.z)});
+    }
+    const Vec3 camForward = camera.forward();
     im.litVertices.clear();
     for (GLuint tex : textures) {
       runs.push_back({tex, im.litVertices.size()});
@@ -437,6 +478,42 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
             emit(mv.position, mv.normal, mv.uv);
           }
         };
+        if (it.shape == &im.plane && occluders.size() > 1) {
+          // Which cells of it another plane covers.
+          constexpr float kCell = 4;  // world units
+          int nu = std::clamp(static_cast<int>(std::ceil(std::fabs(it.scale.x) / kCell)), 1, 64);
+          int nv = std::clamp(static_cast<int>(std::ceil(std::fabs(it.scale.z) / kCell)), 1, 64);
+          auto local = [](int k, int n) { return -0.5f + static_cast<float>(k) / static_cast<float>(n); };
+          auto world = [&](float a, float b) { return pos + rot.rotate(scale(it.scale, {a, 0, b})); };
+          im.cellShown.assign(static_cast<size_t>(nu) * static_cast<size_t>(nv), 1);
+          bool anyHidden = false;
+          for (int cv = 0; cv < nv; ++cv)
+            for (int cu = 0; cu < nu; ++cu) {
+              float a0 = local(cu, nu), a1 = local(cu + 1, nu), b0 = local(cv, nv), b1 = local(cv + 1, nv);
+              Vec3 c[4] = {world(a0, b0), world(a1, b0), world(a1, b1), world(a0, b1)};
+              // Cells out of view are not looked at: clipping them costs nothing.
+              if (!frustum.sphereVisible((c[0] + c[2]) * 0.5f, 0.5f * distance(c[0], c[2]))) continue;
+              bool hidden = std::any_of(occluders.begin(), occluders.end(), [&](const PlaneOccluder& o) {
+                return o.item != i && coveredBy(o, c, 4, camPos, camForward, camera.nearClip);
+              });
+              if (!hidden) continue;
+              im.cellShown[static_cast<size_t>(cv * nu + cu)] = 0;
+              anyHidden = true;
+            }
+          // A plane with nothing over it stays one piece; one partly covered
+          // is drawn cell by cell, corners shared, so no seam can open.
+          if (!anyHidden) nu = nv = 1;
+          for (int cv = 0; cv < nv; ++cv)
+            for (int cu = 0; cu < nu; ++cu) {
+              if (anyHidden && !im.cellShown[static_cast<size_t>(cv * nu + cu)]) continue;
+              float a0 = local(cu, nu), a1 = local(cu + 1, nu), b0 = local(cv, nv), b1 = local(cv + 1, nv);
+              // The unit plane's two triangles over the cell, then turned round.
+              const float quad[6][2] = {{a0, b0}, {a1, b0}, {a1, b1}, {a0, b0}, {a1, b1}, {a0, b1}};
+              for (int k : {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4})
+                emit({quad[k][0], 0, quad[k][1]}, {0, 1, 0}, {quad[k][0] + 0.5f, quad[k][1] + 0.5f});
+            }
+          continue;
+        }
         size_t corners = it.shape ? it.shape->size() : it.mesh->vertices.size();
         corners -= corners % 3;
         // Faces turned away from the camera are left out. A box is closed, so
