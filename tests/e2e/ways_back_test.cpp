@@ -26,6 +26,8 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
       {"Showroom", "pad B", "30 tap JoystickButton1\n"},
       {"LevelSelect", "Escape", "30 tap Escape\n"},
       {"LevelSelect", "pad B", "30 tap JoystickButton1\n"},
+      {"Credits", "Escape", "30 tap Escape\n"},
+      {"Credits", "pad B", "30 tap JoystickButton1\n"},
       {"Showroom", "its Back button, by the arrows and Return",
        "30 tap DownArrow\n34 tap DownArrow\n38 tap DownArrow\n42 tap DownArrow\n46 tap Return\n"},
       {"Level01", "the pause panel's Quit to title, confirmed",
@@ -34,7 +36,8 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
   };
   // The levels share one display, and with it the pause panel.
   std::vector<Case> all(std::begin(cases), std::end(cases));
-  for (const char* level : {"Level02", "Level03"}) all.push_back({level, cases[9].how, cases[9].script});
+  const Case& pausePanel = cases[std::size(cases) - 1];
+  for (const char* level : {"Level02", "Level03"}) all.push_back({level, pausePanel.how, pausePanel.script});
   for (const Case& c : all) {
     SCOPED_TRACE(std::string(c.scene) + " by " + c.how);
     LevelRun run(c.scene, LevelRun::ScriptText{c.script});
