@@ -1,8 +1,13 @@
 #include "engine/store/preferences_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -96,8 +101,13 @@ struct PreferencesStore::Impl {
   std::string lastError;
   int lastCode = SQLITE_OK;
   int busyTimeoutMs = kBusyTimeoutMs;
+  // The folder's lock, held from open to the end (-1 when not held).
+  int lockFd = -1;
 
-  ~Impl() { close(); }
+  ~Impl() {
+    close();
+    if (lockFd >= 0) ::close(lockFd);  // lets the folder go
+  }
 
   void close() {
     for (sqlite3_stmt** s : {&get, &set, &del}) {
@@ -215,6 +225,7 @@ PreferencesStore::PreferencesStore(const std::string& folder, Log& log, int busy
     fallBackToMemory();
     return;
   }
+  if (!takeFolder(folder)) return;
   int rc = impl_->open(path_);
   if (rc != SQLITE_OK && isDamage(rc)) rc = moveAsideAndReopen(impl_->lastError);
   if (rc != SQLITE_OK) {
@@ -254,12 +265,55 @@ int PreferencesStore::moveAsideAndReopen(const std::string& why) {
   return impl_->open(path_);
 }
 
+bool PreferencesStore::takeFolder(const std::string& folder) {
+  std::string lock = (fs::path(folder) / kLockFileName).string();
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int openError = errno;
+  // A lock file already in a folder that cannot be written still locks: the
+  // database then fails to open for writing and the folder's trouble is that.
+  if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    impl_->lastError = lock + ": " + std::strerror(openError);
+    impl_->lastCode = SQLITE_CANTOPEN;
+    fallBackToMemory();
+    return false;
+  }
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
+    impl_->lockFd = fd;
+    return true;
+  }
+  int lockError = errno;
+  ::close(fd);
+  if (lockError != EWOULDBLOCK) {
+    // A file system that keeps no locks: SQLite's own locking still keeps the
+    // file whole, as it did before the folder had a lock.
+    log_.warningf("PreferencesStore: cannot lock {} ({}); another copy of the game would not be kept out", lock,
+                  std::strerror(lockError));
+    return true;
+  }
+  log_.warningf("PreferencesStore: another copy of the game is using {}; reading what it holds, and keeping "
+                "every change in memory until this copy quits",
+                folder);
+  notKept_ = true;
+  lastWriteTrouble_ = Trouble::InUse;
+  troubleDetail_ = lock + ": held by another copy of the game";
+  keepInMemory();
+  return false;
+}
+
 void PreferencesStore::fallBackToMemory() {
   log_.errorf("PreferencesStore: cannot open {} ({}); keeping preferences in memory for this run", path_,
               impl_->lastError);
   notKept_ = true;
   lastWriteTrouble_ = troubleOf(impl_->lastCode);
   troubleDetail_ = path_ + ": " + impl_->lastError;
+  keepInMemory();
+}
+
+void PreferencesStore::keepInMemory() {
   impl_->close();
   // What the file already holds still counts for this run: a read-only
   // folder must not make the player's progress look lost.
@@ -309,7 +363,10 @@ bool PreferencesStore::write(const std::string& key, const std::string* value) {
 PreferencesStore::~PreferencesStore() = default;
 
 PreferencesStore::Trouble PreferencesStore::trouble() const {
-  if (notKept_) return lastWriteTrouble_ == Trouble::Locked ? Trouble::Locked : Trouble::FolderUnusable;
+  if (notKept_) {
+    bool told = lastWriteTrouble_ == Trouble::Locked || lastWriteTrouble_ == Trouble::InUse;
+    return told ? lastWriteTrouble_ : Trouble::FolderUnusable;
+  }
   return unsaved_.empty() && !lockedAtOpen_ ? Trouble::None : lastWriteTrouble_;
 }
 

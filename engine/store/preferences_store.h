@@ -1,6 +1,14 @@
 // The device's persistent key-value store of strings, on SQLite. A value set
 // survives a crash or power loss once the set returns; a damaged database is
 // moved aside with an error in the log and a fresh store is started.
+//
+// One copy of the game at a time keeps a folder: the store holds an exclusive
+// lock on "prefs.sqlite3.lock" beside the database for as long as it lives
+// (the system lets it go when the process ends, a crash included). A second
+// copy on the same folder reads what is stored, so its player sees their
+// progress and settings, but keeps every change in memory: both copies load
+// the save document at start and write it whole, so two writers would each
+// overwrite the other's progress.
 #pragma once
 
 #include <memory>
@@ -15,20 +23,25 @@ namespace kelto {
 class PreferencesStore : public Service {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // Held by the copy of the game that keeps the folder.
+  static constexpr const char* kLockFileName = "prefs.sqlite3.lock";
   // How long a write waits for a lock another program (a second copy of the
   // game) holds on the file before it gives up.
   static constexpr int kBusyTimeoutMs = 2000;
 
   // Why what is set here may not be kept on the device: the folder could not
   // be used (everything lives in memory for this run), another program holds
-  // the file, the disk is full, the file is read-only, or a write failed for
-  // another reason. None while every value set is stored (a store kept in
-  // memory on purpose, as in tests, has none).
-  enum class Trouble : int32_t { None, FolderUnusable, Locked, DiskFull, ReadOnly, WriteFailed };
+  // the file, the disk is full, the file is read-only, a write failed for
+  // another reason, or another copy of the game keeps the folder (what it
+  // holds is read, changes live in memory for this run). None while every
+  // value set is stored (a store kept in memory on purpose, as in tests, has
+  // none).
+  enum class Trouble : int32_t { None, FolderUnusable, Locked, DiskFull, ReadOnly, WriteFailed, InUse };
 
   // Opens (or creates) "prefs.sqlite3" in `folder`; an empty folder keeps
   // everything in memory (tests). A folder that cannot be used also falls back
-  // to memory, with an error in the log.
+  // to memory, with an error in the log, and so does one that another copy of
+  // the game keeps (with a warning; Trouble::InUse).
   // `busyTimeoutMs`: how long writes wait for another program's lock.
   PreferencesStore(const std::string& folder, Log& log, int busyTimeoutMs = kBusyTimeoutMs);
   ~PreferencesStore() override;
@@ -66,6 +79,11 @@ class PreferencesStore : public Service {
   struct Impl;
   int moveAsideAndReopen(const std::string& why);
   void fallBackToMemory();
+  // Reads what the file holds into a store in memory, which takes every
+  // change from then on.
+  void keepInMemory();
+  // Takes the folder's lock; false (trouble set) when this store must not write.
+  bool takeFolder(const std::string& folder);
   // Sets the key, or deletes it when `value` is null.
   bool write(const std::string& key, const std::string* value);
 

@@ -1,7 +1,11 @@
 // Runs the built kelto executable the way tools and CI do.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +203,108 @@ TEST_F(KeltoBinary, UnwritablePreferencesFolderFallsBackToMemory) {
   auto r = run("--headless --frames 2 --prefs-dir /proc/kelto-cannot-write " + assets());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("keeping preferences in memory for this run"), std::string::npos) << r.err;
+}
+
+// The object of a state dump at `path` (null when it is not there).
+const JsonValue& dumpedObject(const JsonValue& dump, const std::string& path) {
+  const JsonValue& objects = dump["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[static_cast<int>(i)]["path"].asString() == path) return objects[static_cast<int>(i)];
+  }
+  return JsonValue::null();
+}
+
+// Two copies of the game on one preferences folder. The first plays Level01 to
+// the end and waits on the level select; meanwhile a second shows the stored
+// progress and the notice on its title, then clears Level02. Once both have
+// quit, the store holds what the first copy saved and nothing of the second.
+TEST_F(KeltoBinary, ASecondCopyOnTheSameFolderShowsTheNoticeAndLeavesTheFirstCopysProgressAlone) {
+  const std::string route = test::assetsDir() + "/Input/level01_finish.txt";
+  const std::string prefsDir = (tmp / "prefs").string();
+  // The same play for the first copy, which stays on instead of quitting at the end.
+  std::string stays;
+  {
+    std::ifstream in(route);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(" quit") == std::string::npos) stays += line + "\n";
+    }
+  }
+  ASSERT_NE(stays.find("down Return"), std::string::npos);
+  const std::string firstRoute = (tmp / "stays.txt").string();
+  std::ofstream(firstRoute) << stays;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    ::dup2(fds[1], 2);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execlp("timeout", "timeout", "120", KELTO_BINARY, "--headless", "--scene", "Level01", "--input", firstRoute.c_str(),
+             "--prefs-dir", prefsDir.c_str(), "--assets", test::assetsDir().c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  FILE* firstErr = ::fdopen(fds[0], "r");
+  ASSERT_NE(firstErr, nullptr);
+  // The save document the first copy stored last (it logs each one).
+  std::string savedByFirst, firstLog;
+  auto readFirst = [&](const char* until) {
+    char* line = nullptr;
+    size_t cap = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &cap, firstErr) > 0) {
+      std::string text(line);
+      firstLog += text;
+      const std::string saved = "[info] {\"clearedLevels\"";
+      if (text.rfind(saved, 0) == 0) savedByFirst = text.substr(7, text.size() - 8);
+      found = until && text.find(until) != std::string::npos;
+    }
+    std::free(line);
+    return found;
+  };
+  bool waiting = readFirst("loaded the scene 'LevelSelect'");
+  auto stopFirst = [&] {
+    ::kill(first, SIGINT);
+    readFirst(nullptr);
+    std::fclose(firstErr);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    return status;
+  };
+  if (!waiting) stopFirst();
+  ASSERT_TRUE(waiting) << firstLog;
+  ASSERT_NE(parseJsonOrNull(savedByFirst)["clearedLevels"][0].asInt(), 0) << firstLog;
+
+  auto title = run("--headless --frames 3 " + prefs() + " " + assets() + " --dump-state '" +
+                   (tmp / "title.json").string() + "'");
+  auto level = run("--headless --scene Level02 --input '" + test::assetsDir() + "/Input/level02_route.txt' " + prefs() +
+                   " " + assets());
+  int firstStatus = stopFirst();
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus << "\n" << firstLog;
+  EXPECT_EQ(firstLog.find("another copy"), std::string::npos) << "the first copy keeps the folder\n" << firstLog;
+
+  EXPECT_EQ(title.status, 0) << title.err;
+  JsonValue dump = parseJsonOrNull(slurp(tmp / "title.json"));
+  EXPECT_EQ(dumpedObject(dump, "GameManager")["components"]["KeltoGameManager"]["gameData"].asString(),
+            savedByFirst)
+      << "the second copy shows the stored progress";
+  EXPECT_TRUE(dumpedObject(dump, "StorageNotice/Panel")["active"].asBool());
+  EXPECT_NE(dumpedObject(dump, "StorageNotice/Panel/Text")["components"]["UIText"]["text"].asString().find(
+                "another copy of Kelto is using the save folder"),
+            std::string::npos)
+      << title.err;
+  EXPECT_EQ(level.status, 0) << level.err;
+  EXPECT_NE(level.err.find("[info] {\"clearedLevels\":[1,1,"), std::string::npos)
+      << "the second copy cleared the next level on top of the stored progress and saved, as far as it knows\n"
+      << level.err;
+
+  Log log;
+  log.setStderr(false);
+  EXPECT_EQ(PreferencesStore(prefsDir, log).getString("GameData"), savedByFirst)
+      << "what the first copy saved is what the folder holds";
 }
 
 TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialogue/kelto_text_loader.h"
 #include "engine/json/json_reader.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_layout.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/kelto_game_gui.h"
 #include "game/kelto_storage_notice.h"
+#include "game/text_format.h"
 #include "tests/e2e/level_run.h"
 
 namespace kelto {
@@ -110,8 +112,16 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
   // kept shows it by itself; this store can).
   objectAt(w, "StorageNotice").get<KeltoStorageNotice>()->setEnabled(false);
   objectAt(w, "StorageNotice/Panel").setActive(true);
-  objectAt(w, "StorageNotice/Panel/Text").get<UIText>()->text =
-      "Progress cannot be saved: another copy of Kelto is using the save file. Play on; it is kept until you quit.";
+  {
+    std::vector<std::string> bank = KeltoTextLoader::GetTextBank("ui-storage-trouble");
+    ASSERT_GT(bank.size(), 1u);
+    std::string longest;
+    for (size_t i = 1; i < bank.size(); ++i) {
+      std::string text = formatPlaceholders(bank[0], {bank[i]});
+      if (text.size() > longest.size()) longest = text;
+    }
+    objectAt(w, "StorageNotice/Panel/Text").get<UIText>()->text = longest;
+  }
   // An open tablet holds the play, which hides the objective; laid out here
   // with the play going, so that every part is on screen at once.
   KeltoGameGUI::singleton->holdPlayWhileOpen = false;

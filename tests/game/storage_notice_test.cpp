@@ -14,7 +14,7 @@ namespace {
 TEST(StorageNotice, ShowsWhyProgressCannotBeSavedAndHidesWhileAllIsWell) {
   test::GameFixture f;
   f.writeAsset("Text/Kelto English.json",
-               R"({"ui-storage-trouble":["Cannot save: {0}","folder","locked","full","read-only","write"]})");
+               R"({"ui-storage-trouble":["Cannot save: {0}","folder","locked","full","read-only","write","in use"]})");
   auto& o = f.world().createObject("Notice");
   auto& panel = f.world().createObject("Panel", &o.node());
   auto* text = f.world().createObject("Text", &panel.node()).add<UIText>();
@@ -32,6 +32,17 @@ TEST(StorageNotice, ShowsWhyProgressCannotBeSavedAndHidesWhileAllIsWell) {
   std::filesystem::remove(blocker);
   EXPECT_TRUE(panel.activeSelf());
   EXPECT_EQ(text->text, "Cannot save: folder");
+
+  // A folder another copy of the game keeps.
+  auto shared = std::filesystem::temp_directory_path() / ("kelto-notice-shared-" + std::to_string(::getpid()));
+  {
+    PreferencesStore other(shared.string(), f.world().log());
+    f.world().setService(std::make_unique<PreferencesStore>(shared.string(), f.world().log()));
+    f.tw().step();
+  }
+  std::filesystem::remove_all(shared);
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(text->text, "Cannot save: in use");
 
   f.world().setService(std::make_unique<PreferencesStore>("", f.world().log()));
   f.tw().step();

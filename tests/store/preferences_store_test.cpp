@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -178,11 +179,11 @@ TEST_F(PrefsTest, AStoreThatCannotBeKeptStillReadsWhatTheFileHolds) {
   EXPECT_EQ(after.getString("GameData"), "{\"clearedLevels\":[1]}");
 }
 
-TEST_F(PrefsTest, ASecondCopyHoldingTheFileIsWaitedForThenReported) {
+TEST_F(PrefsTest, AnotherProgramHoldingTheFileIsWaitedForThenReported) {
   using T = PreferencesStore::Trouble;
-  PreferencesStore store(dir.string(), tw->log());
-  ASSERT_TRUE(store.setString("GameData", "{\"totalShards\":1}"));
-  // Another program (a second copy of the game) in the middle of a write.
+  auto store = std::make_unique<PreferencesStore>(dir.string(), tw->log());
+  ASSERT_TRUE(store->setString("GameData", "{\"totalShards\":1}"));
+  // Another program in the middle of a write.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('x', 'y') ON CONFLICT(key) DO NOTHING;",
@@ -194,26 +195,28 @@ TEST_F(PrefsTest, ASecondCopyHoldingTheFileIsWaitedForThenReported) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   });
-  EXPECT_TRUE(store.setString("GameData", "{\"totalShards\":2}"));
+  EXPECT_TRUE(store->setString("GameData", "{\"totalShards\":2}"));
   release.join();
-  EXPECT_EQ(store.trouble(), T::None);
+  EXPECT_EQ(store->trouble(), T::None);
 
   // A lock held past the wait: the write fails, says so, and the notice's
   // state stays until the same key is stored.
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE key = 'x';", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  store.setBusyTimeout(100);
-  EXPECT_FALSE(store.setString("GameData", "{\"totalShards\":3}"));
-  EXPECT_EQ(store.trouble(), T::Locked);
-  EXPECT_NE(store.troubleDetail().find("locked"), std::string::npos) << store.troubleDetail();
+  store->setBusyTimeout(100);
+  EXPECT_FALSE(store->setString("GameData", "{\"totalShards\":3}"));
+  EXPECT_EQ(store->trouble(), T::Locked);
+  EXPECT_NE(store->troubleDetail().find("locked"), std::string::npos) << store->troubleDetail();
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_TRUE(store.setString("other", "1"));
-  EXPECT_EQ(store.trouble(), T::Locked) << "GameData is still not stored";
-  EXPECT_TRUE(store.setString("GameData", "{\"totalShards\":3}"));
-  EXPECT_EQ(store.trouble(), T::None);
+  EXPECT_TRUE(store->setString("other", "1"));
+  EXPECT_EQ(store->trouble(), T::Locked) << "GameData is still not stored";
+  EXPECT_TRUE(store->setString("GameData", "{\"totalShards\":3}"));
+  EXPECT_EQ(store->trouble(), T::None);
 
-  // A copy that starts while the other writes says so before its first save,
-  // and forgets it once a save goes through.
+  // A copy that starts while the other program writes says so before its
+  // first save, and forgets it once a save goes through (the copy that kept
+  // the folder has quit).
+  store.reset();
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE key = 'x';", nullptr, nullptr, nullptr),
             SQLITE_OK);
   {
@@ -270,6 +273,85 @@ TEST_F(PrefsTest, ValuesSurviveSigkillOnceSetReturns) {
   }
   EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u);
   EXPECT_EQ(s.movedAsidePath(), "");
+}
+
+// Two copies of the game on one folder: each loads the save document at start
+// and writes it whole, so a second writer would put back what it loaded over
+// the first copy's progress. The second reads, and keeps its changes in memory.
+TEST_F(PrefsTest, OneCopyAtATimeKeepsTheFolderAndASecondNeverWritesOverIt) {
+  using T = PreferencesStore::Trouble;
+  auto first = std::make_unique<PreferencesStore>(dir.string(), tw->log());
+  ASSERT_TRUE(first->setString("GameData", "{\"totalShards\":5}"));
+  ASSERT_TRUE(first->setString("kelto.audio.musicVolume", "40"));
+  {
+    PreferencesStore second(dir.string(), tw->log());
+    EXPECT_EQ(second.trouble(), T::InUse) << second.troubleDetail();
+    EXPECT_NE(second.troubleDetail().find("another copy"), std::string::npos) << second.troubleDetail();
+    EXPECT_TRUE(second.inMemory());
+    EXPECT_EQ(second.getString("GameData"), "{\"totalShards\":5}") << "its player sees the stored progress";
+    EXPECT_EQ(second.getString("kelto.audio.musicVolume"), "40");
+
+    // The first copy plays on and saves; then the second saves what it loaded.
+    ASSERT_TRUE(first->setString("GameData", "{\"totalShards\":9}"));
+    EXPECT_TRUE(second.setString("GameData", "{\"totalShards\":6}")) << "its run goes on";
+    EXPECT_TRUE(second.setString("kelto.audio.musicVolume", "70"));
+    EXPECT_EQ(second.getString("GameData"), "{\"totalShards\":6}");
+    EXPECT_EQ(second.trouble(), T::InUse) << "a write to memory keeps nothing";
+    second.flush();
+    EXPECT_EQ(first->getString("GameData"), "{\"totalShards\":9}");
+  }
+  EXPECT_EQ(first->trouble(), T::None);
+  EXPECT_TRUE(first->setString("kelto.audio.sfxVolume", "55")) << "the folder is still the first copy's";
+  first.reset();
+
+  // Once the first copy has quit, the folder is free for the next.
+  PreferencesStore next(dir.string(), tw->log());
+  EXPECT_EQ(next.trouble(), T::None) << next.troubleDetail();
+  EXPECT_FALSE(next.inMemory());
+  EXPECT_EQ(next.getString("GameData"), "{\"totalShards\":9}") << "the first copy's progress is intact";
+  EXPECT_EQ(next.getString("kelto.audio.musicVolume"), "40");
+  EXPECT_EQ(next.getString("kelto.audio.sfxVolume"), "55");
+  EXPECT_TRUE(next.setString("GameData", "{\"totalShards\":10}"));
+  EXPECT_EQ(tw.log().countLevel(LogLevel::Error), 0u) << "a second copy is no error";
+}
+
+// Another process keeps the folder; once it is killed, with no chance to tidy
+// up, the folder is free again: a crash never leaves it held.
+TEST_F(PrefsTest, AKilledCopyLetsTheFolderGo) {
+  using T = PreferencesStore::Trouble;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    Log log;
+    log.setStderr(false);
+    PreferencesStore s(dir.string(), log);
+    char ok = s.trouble() == T::None && s.setString("GameData", "{\"clearedLevels\":[1]}") ? 'y' : 'n';
+    if (::write(fds[1], &ok, 1) != 1) _exit(3);
+    for (;;) ::pause();
+  }
+  ::close(fds[1]);
+  char ok = 0;
+  ASSERT_EQ(::read(fds[0], &ok, 1), 1);
+  ::close(fds[0]);
+  EXPECT_EQ(ok, 'y') << "the first copy keeps the folder";
+  {
+    PreferencesStore second(dir.string(), tw->log());
+    EXPECT_EQ(second.trouble(), T::InUse) << second.troubleDetail();
+    EXPECT_EQ(second.getString("GameData"), "{\"clearedLevels\":[1]}");
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  PreferencesStore after(dir.string(), tw->log());
+  EXPECT_EQ(after.trouble(), T::None) << after.troubleDetail();
+  EXPECT_FALSE(after.inMemory());
+  EXPECT_EQ(after.getString("GameData"), "{\"clearedLevels\":[1]}");
+  EXPECT_TRUE(after.setString("GameData", "{\"clearedLevels\":[1,1]}"));
 }
 
 TEST_F(PrefsTest, GarbageFileIsMovedAsideAndAFreshStoreStarts) {
