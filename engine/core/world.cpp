@@ -94,6 +94,10 @@ void World::activateComponent(Component& c) {
   c.onActivate();
   if (h && c.activeNow_ && !c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
+    if (startQueue_.size() >= startQueueSweepAt_) {
+      std::erase_if(startQueue_, [](const Handle<Component>& q) { return !q; });
+      startQueueSweepAt_ = std::max<size_t>(256, startQueue_.size() * 2);
+    }
     startQueue_.push_back(h);
   }
 }

@@ -72,6 +72,8 @@ class World {
   // Every live root, in creation order.
   std::vector<SceneObject*> roots() const;
   size_t objectCount() const { return objects_.size() - freedSlots_; }
+  // Components waiting for their first frame's start call (dead ones may still be counted).
+  size_t pendingStarts() const { return startQueue_.size(); }
   // An active object by name, searched depth first over every root.
   SceneObject* findActiveObject(std::string_view name) const;
   SceneObject* findById(std::string_view id) const;
@@ -165,6 +167,10 @@ class World {
   Scene* activeScene_ = nullptr;
   std::vector<Component*> active_;
   std::vector<Handle<Component>> startQueue_;
+  // The queue drops the handles of components that went before their first
+  // frame once it has doubled, so a world that copies and frees objects
+  // without stepping does not keep their life tokens.
+  size_t startQueueSweepAt_ = 256;
   std::vector<RoutineEntry> routines_;
   // The routine being resumed, and whether it was stopped while it ran.
   Routine::Handle running_{};

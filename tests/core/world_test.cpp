@@ -95,6 +95,28 @@ TEST_F(WorldTest, HandlesReadNullAfterDestruction) {
   EXPECT_FALSE(hn);
 }
 
+TEST_F(WorldTest, ObjectsFreedBeforeTheirFirstFrameLeaveNothingWaiting) {
+  auto& keep = tw->createObject("keep");
+  keep.add<Recorder>()->tag = "keep";
+  auto& paused = tw->createObject("paused");
+  paused.add<Recorder>()->tag = "paused";
+  paused.setActive(false);
+  // Copying and freeing many objects in a world that does not step.
+  for (int i = 0; i < 5000; ++i) {
+    auto& o = tw->createObject(fmt::format("t{}", i));
+    o.add<Recorder>()->tag = "t";
+    tw->destroyImmediate(o);
+  }
+  EXPECT_LE(tw->pendingStarts(), 600u);
+  calls.clear();
+  paused.setActive(true);
+  tw.step();
+  std::vector<std::string> starts;
+  for (const auto& c : calls)
+    if (c.ends_with(":start")) starts.push_back(c);
+  EXPECT_EQ(starts, (std::vector<std::string>{"keep:start", "paused:start"}));
+}
+
 TEST_F(WorldTest, DestroyingParentDestroysChildren) {
   auto& p = tw->createObject("p");
   auto& c = tw->createObject("c", &p.node());
