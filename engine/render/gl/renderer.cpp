@@ -145,6 +145,7 @@ struct Renderer::Impl {
   std::vector<SpriteQuad> spriteQuads;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<uint8_t> cellShown;
+  std::vector<Vec3> cellCorners;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint whiteTexture = 0;
   struct Uploaded {
@@ -435,8 +436,13 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
         Quat rot = it.node->rotation();
         float nm[9];
         normalMatrix(rot, it.scale, nm);
+        // The unit shape's axes in the world, scaled: one rotation per item,
+        // not one per corner.
+        const Vec3 axisX = rot.rotate({1, 0, 0}) * it.scale.x, axisY = rot.rotate({0, 1, 0}) * it.scale.y,
+                   axisZ = rot.rotate({0, 0, 1}) * it.scale.z;
+        auto place = [&](Vec3 p) { return pos + axisX * p.x + axisY * p.y + axisZ * p.z; };
         auto emit = [&](Vec3 p, Vec3 nrm, Vec2 uv) {
-          Vec3 at = pos + rot.rotate(scale(it.scale, p));
+          Vec3 at = place(p);
           BatchVertex v{};
           v.p[0] = at.x;
           v.p[1] = at.y;
@@ -484,13 +490,16 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
           int nu = std::clamp(static_cast<int>(std::ceil(std::fabs(it.scale.x) / kCell)), 1, 64);
           int nv = std::clamp(static_cast<int>(std::ceil(std::fabs(it.scale.z) / kCell)), 1, 64);
           auto local = [](int k, int n) { return -0.5f + static_cast<float>(k) / static_cast<float>(n); };
-          auto world = [&](float a, float b) { return pos + rot.rotate(scale(it.scale, {a, 0, b})); };
+          // The corners of the cells, shared by neighbours.
+          im.cellCorners.clear();
+          for (int cv = 0; cv <= nv; ++cv)
+            for (int cu = 0; cu <= nu; ++cu) im.cellCorners.push_back(place({local(cu, nu), 0, local(cv, nv)}));
+          auto world = [&](int cu, int cv) { return im.cellCorners[static_cast<size_t>(cv * (nu + 1) + cu)]; };
           im.cellShown.assign(static_cast<size_t>(nu) * static_cast<size_t>(nv), 1);
           bool anyHidden = false;
           for (int cv = 0; cv < nv; ++cv)
             for (int cu = 0; cu < nu; ++cu) {
-              float a0 = local(cu, nu), a1 = local(cu + 1, nu), b0 = local(cv, nv), b1 = local(cv + 1, nv);
-              Vec3 c[4] = {world(a0, b0), world(a1, b0), world(a1, b1), world(a0, b1)};
+              Vec3 c[4] = {world(cu, cv), world(cu + 1, cv), world(cu + 1, cv + 1), world(cu, cv + 1)};
               // Cells out of view are not looked at: clipping them costs nothing.
               if (!frustum.sphereVisible((c[0] + c[2]) * 0.5f, 0.5f * distance(c[0], c[2]))) continue;
               bool hidden = std::any_of(occluders.begin(), occluders.end(), [&](const PlaneOccluder& o) {
