@@ -1,5 +1,6 @@
 // Level01 played headless from its input scripts: a run that is caught until
 // the game is over, and a run along the records hall's trail for a streak life.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,13 @@
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
 #include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/render/rendering.h"
+#include "engine/render/sprite_geometry.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/preferences_store.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
@@ -122,6 +128,58 @@ TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
   EXPECT_EQ(every30s, static_cast<long>(w.clock().time() / 30.0)) << "one every 30 s of game time";
   ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Boot"; }, 400));
   EXPECT_NE(KeltoGameManager::singleton.get(), nullptr) << "the level's game manager carries on into Boot";
+}
+
+// Where a sprite is drawn on a screen of the given size (pixels, y up), as the
+// main camera sees it.
+UIRectF spriteOnScreen(World& w, const SpriteRenderer& r, Vec2 screen) {
+  Camera& camera = *w.service<Rendering>()->mainCamera();
+  Vec3 right, up;
+  spriteAxes(r, camera.forward(), right, up);
+  Vec3 ls = r.node().lossyScale();
+  Mat4 clip = camera.projectionMatrix(screen.x / screen.y) * camera.viewMatrix();
+  float x0 = screen.x, y0 = screen.y, x1 = 0, y1 = 0;
+  for (Vec3 c : spriteCorners(*r.sprite, r.node().position(), right, up, {std::fabs(ls.x), ls.y})) {
+    Vec3 ndc = clip.transformPoint(c);
+    float x = (ndc.x * 0.5f + 0.5f) * screen.x, y = (ndc.y * 0.5f + 0.5f) * screen.y;
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(const UIRectF& a, const UIRectF& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The death screen shows who was caught: none of its parts (the title, the
+// lives and their label, the advert's offer) lies over the player.
+TEST_F(Level01, TheDeathScreenLeavesTheCaughtPlayerInView) {
+  LevelRun run("Level01", "level01_caught.txt");
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 1; }, 3000));
+  run.step(30);
+  ASSERT_TRUE(objectAt(w, "Hud/DeathScreen").activeSelf());
+  const SpriteRenderer& body = *objectAt(w, "Player/Body").get<SpriteRenderer>();
+  ASSERT_NE(body.sprite, nullptr);
+  std::vector<SceneObject*> parts;
+  for (const char* p : {"Hud/DeathScreen/Title", "Hud/DeathScreen/LivesLabel", "Hud/DeathScreen/Lives",
+                        "Hud/DeathScreen/WatchAdvert"})
+    parts.push_back(&objectAt(w, p));
+  for (Node* icon : objectAt(w, "Hud/DeathScreen/Lives").node().children())
+    if (icon->object().activeSelf()) parts.push_back(&icon->object());
+  ASSERT_GT(parts.size(), 4u) << "the lives are shown as icons";
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{1024, 768}, Vec2{2560, 1080}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", screen.x, screen.y));
+    UIRectF player = spriteOnScreen(w, body, screen);
+    ASSERT_TRUE(player.width > 0 && player.x > 0 && player.x + player.width < screen.x) << "the player is on screen";
+    for (SceneObject* part : parts) {
+      UIRectF r = screenRectOf(*part, screen);
+      EXPECT_FALSE(overlap(r, player)) << part->path() << fmt::format(" ({:.0f}, {:.0f}) {:.0f}x{:.0f}", r.x, r.y, r.width, r.height)
+                                       << fmt::format(" covers the player ({:.0f}, {:.0f}) {:.0f}x{:.0f}", player.x,
+                                                      player.y, player.width, player.height);
+    }
+  }
 }
 
 TEST_F(Level01, ACarefulPlayerTakesBothSecretFilesUnseen) {
