@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libopenal-dev libbullet-dev librecast-dev libsqlite3-dev sqlite3
-  libyaml-cpp-dev libimgui-dev libspdlog-dev libfmt-dev libcli11-dev
+  libyaml-cpp-dev libyaml-dev libimgui-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev
   rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   xvfb xauth libgl1-mesa-dri mesa-utils python3

@@ -8,7 +8,7 @@ NavSettings navSettingsOfScene(World& world) {
   const SceneSettings* scene = world.service<SceneSettings>();
   if (!scene) return {};
   // A misspelt key would otherwise be dropped without a word.
-  YAML::Node map = scene->node("navigation");
+  YamlNode map = scene->node("navigation");
   if (map.IsMap())
     for (const auto& kv : map)
       if (kv.first.IsScalar() && !NavSettings::isKnownKey("navigation." + kv.first.Scalar()))

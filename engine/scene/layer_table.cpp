@@ -53,7 +53,7 @@ std::shared_ptr<LayerTable> LayerTable::parse(const std::string& yamlText, const
   SceneDocument doc = parseSceneText(yamlText, file);
   t->errors_ = doc.errors;
   if (!doc.ok()) return t;
-  YAML::Node layers = doc.root.IsMap() ? doc.root["layers"] : YAML::Node();
+  YamlNode layers = doc.root.IsMap() ? doc.root["layers"] : YamlNode();
   if (!layers.IsMap()) {
     t->errors_.push_back({file, yamlLine(doc.root, 1), "the layer table is a map layers: {Name: number, ...}"});
     return t;
@@ -113,7 +113,7 @@ std::vector<std::string> LayerTable::names() const {
   return r;
 }
 
-bool LayerTable::decodeLayer(const YAML::Node& n, int& out) const {
+bool LayerTable::decodeLayer(const YamlNode& n, int& out) const {
   if (!n.IsScalar()) return false;
   const std::string& s = n.Scalar();
   if (plainNumber(s)) {
@@ -129,7 +129,7 @@ bool LayerTable::decodeLayer(const YAML::Node& n, int& out) const {
   return false;
 }
 
-bool LayerTable::decodeLayerSet(const YAML::Node& n, LayerSet& out) const {
+bool LayerTable::decodeLayerSet(const YamlNode& n, LayerSet& out) const {
   if (n.IsSequence()) {
     LayerSet s;
     for (const auto& e : n) {
@@ -152,14 +152,14 @@ bool LayerTable::decodeLayerSet(const YAML::Node& n, LayerSet& out) const {
   return true;
 }
 
-std::string LayerTable::whyNotALayer(const YAML::Node& n) const {
+std::string LayerTable::whyNotALayer(const YamlNode& n) const {
   auto list = [&] {
     std::string r;
     for (const auto& e : entries_) r += (r.empty() ? "" : ", ") + e.first + " " + std::to_string(e.second);
     return r;
   };
   std::string where = file_.empty() ? "no layer table (assets/" + std::string(kPath) + ".yaml)" : "table " + file_;
-  auto one = [&](const YAML::Node& e) -> std::string {
+  auto one = [&](const YamlNode& e) -> std::string {
     if (!e.IsScalar()) return "a layer is a name or a number 0 to 31";
     std::string s = e.Scalar();
     if (plainNumber(s)) return "layer numbers go from 0 to 31, not " + s;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/layer_set.h"
 #include "engine/core/resource.h"
@@ -43,11 +43,11 @@ class LayerTable : public Resource {
   const std::string& file() const { return file_; }
 
   // A layer written as a name or a number 0 to 31; false when it is neither.
-  bool decodeLayer(const YAML::Node& n, int& out) const;
+  bool decodeLayer(const YamlNode& n, int& out) const;
   // A list of layers (names or numbers), a mask number, or all / none / defaultRaycast.
-  bool decodeLayerSet(const YAML::Node& n, LayerSet& out) const;
+  bool decodeLayerSet(const YamlNode& n, LayerSet& out) const;
   // Why `n` is not a layer, for messages: names the nearest layer and the table.
-  std::string whyNotALayer(const YAML::Node& n) const;
+  std::string whyNotALayer(const YamlNode& n) const;
   // "[Player, Walls]" for a set (names where there are any).
   std::string describe(LayerSet s) const;
 

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <yaml-cpp/yaml.h>
-
 #include "engine/core/math.h"
 #include "engine/core/resource.h"
 #include "engine/scene/scene_document.h"

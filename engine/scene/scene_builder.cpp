@@ -33,16 +33,16 @@ void SceneBuilder::error(const std::string& file, int line, std::string message)
   errors_.push_back({file, line, std::move(message)});
 }
 
-void SceneBuilder::error(const std::string& file, const YAML::Node& at, std::string message) {
+void SceneBuilder::error(const std::string& file, const YamlNode& at, std::string message) {
   error(file, yamlLine(at), std::move(message));
 }
 
-bool SceneBuilder::spend(const std::string& file, const YAML::Node& at) {
+bool SceneBuilder::spend(const std::string& file, const YamlNode& at) {
   if (++budget_ == kMaxNodes) error(file, at, "the file is too large to load (or expands aliases too far)");
   return budget_ < kMaxNodes;
 }
 
-bool SceneBuilder::commented(const Scope& scope, const YAML::Node& key, const YAML::Node& value) {
+bool SceneBuilder::commented(const Scope& scope, const YamlNode& key, const YamlNode& value) {
   if (!value.IsNull() || !scope.text) return false;
   std::string word = commentAfterKey(*scope.text, key);
   if (word.empty()) return false;
@@ -80,8 +80,8 @@ void SceneBuilder::readScene(const SceneDocument& doc) {
   if (!doc.ok()) return;
   Scope& sc = newScope(doc.file, doc.text, nullptr);
 
-  const YAML::Node& root = doc.root;
-  YAML::Node objects;
+  const YamlNode& root = doc.root;
+  YamlNode objects;
   if (root.IsSequence()) {
     objects.reset(root);
   } else if (root.IsMap()) {
@@ -127,7 +127,7 @@ ObjPlan* SceneBuilder::readPrefabRoot(const Prefab& prefab) {
 
 // ------------------------------------------------------------------ objects
 
-void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YAML::Node& at) {
+void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YamlNode& at) {
   if (id.empty()) return;
   if (!scope.ids.emplace(id, plan).second) {
     error(scope.file, at, "the id '" + id + "' is used twice in this file");
@@ -137,7 +137,7 @@ void SceneBuilder::registerId(Scope& scope, const std::string& id, ObjPlan* plan
   for (Scope* s = scope.outer; s; s = s->outer) s->ids.emplace(id, plan);
 }
 
-void SceneBuilder::readTransform(const YAML::Node& n, ObjPlan& plan, const std::string& file) {
+void SceneBuilder::readTransform(const YamlNode& n, ObjPlan& plan, const std::string& file) {
   if (!n.IsMap()) {
     error(file, n, "transform: must be a map with position, rotation and scale");
     return;
@@ -162,7 +162,7 @@ void SceneBuilder::readTransform(const YAML::Node& n, ObjPlan& plan, const std::
   }
 }
 
-void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjPlan& plan, Scope& scope,
+void SceneBuilder::readObjectCommon(const YamlNode& key, const YamlNode& value, ObjPlan& plan, Scope& scope,
                                     int depth) {
   const std::string& file = scope.file;
   std::string k = scalarOf(key);
@@ -212,7 +212,7 @@ void SceneBuilder::readObjectCommon(const YAML::Node& key, const YAML::Node& val
   }
 }
 
-std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth) {
+std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YamlNode& n, Scope& scope, ObjPlan* parent, int depth) {
   const std::string& file = scope.file;
   if (depth > kMaxObjectDepth) {
     error(file, n, "objects nest too deep");
@@ -243,10 +243,10 @@ std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YAML::Node& n, Scope& sc
   return plan;
 }
 
-std::unique_ptr<ObjPlan> SceneBuilder::readPrefabInstance(const YAML::Node& n, Scope& scope, ObjPlan* parent,
+std::unique_ptr<ObjPlan> SceneBuilder::readPrefabInstance(const YamlNode& n, Scope& scope, ObjPlan* parent,
                                                           int depth) {
   const std::string& file = scope.file;
-  YAML::Node prefabKey;
+  YamlNode prefabKey;
   for (const auto& kv : n)
     if (scalarOf(kv.first) == "prefab") prefabKey.reset(kv.second);
   std::string path = scalarOf(prefabKey);
@@ -279,7 +279,7 @@ std::unique_ptr<ObjPlan> SceneBuilder::readPrefabInstance(const YAML::Node& n, S
   // The instance's own keys, read in the scene's scope.
   for (const auto& kv : n) {
     std::string k = scalarOf(kv.first);
-    const YAML::Node& v = kv.second;
+    const YamlNode& v = kv.second;
     if (k == "prefab") continue;
     if (k == "name" || k == "id" || k == "layer" || k == "active" || k == "transform" || k == "children" ||
         k == "components") {
@@ -358,7 +358,7 @@ std::unique_ptr<ObjPlan> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
     for (const auto& e : doc.errors) errors_.push_back(e);
     return nullptr;
   }
-  YAML::Node root;
+  YamlNode root;
   root.reset(doc.root);
   if (root.IsMap()) {
     // Also accept the scene form with a single object.
@@ -391,13 +391,13 @@ std::unique_ptr<ObjPlan> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
 
 // ------------------------------------------------------------------ components
 
-std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope& scope) {
+std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YamlNode& n, Scope& scope) {
   const std::string& file = scope.file;
   if (!n.IsMap()) {
     error(file, n, "a component is a map with type: and its fields, not " + shown(n));
     return nullptr;
   }
-  YAML::Node typeNode;
+  YamlNode typeNode;
   for (const auto& kv : n)
     if (scalarOf(kv.first) == "type") typeNode.reset(kv.second);
   if (!typeNode.IsDefined()) {
@@ -426,7 +426,7 @@ std::unique_ptr<CompSpec> SceneBuilder::readComponent(const YAML::Node& n, Scope
   return c;
 }
 
-void SceneBuilder::applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, bool skipTypeKey) {
+void SceneBuilder::applyFields(const YamlNode& n, CompSpec& c, Scope& scope, bool skipTypeKey) {
   const std::string& file = scope.file;
   for (const auto& kv : n) {
     std::string key = scalarOf(kv.first);

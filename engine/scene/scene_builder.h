@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -129,7 +129,7 @@ class SceneBuilder {
   std::vector<SceneObject*> build(Node* parent);
 
   const SceneErrors& errors() const { return errors_; }
-  const YAML::Node& settings() const { return settings_; }
+  const YamlNode& settings() const { return settings_; }
   const std::vector<std::unique_ptr<ObjPlan>>& roots() const { return roots_; }
 
  private:
@@ -142,28 +142,28 @@ class SceneBuilder {
   };
 
   void error(const std::string& file, int line, std::string message);
-  void error(const std::string& file, const YAML::Node& at, std::string message);
-  bool spend(const std::string& file, const YAML::Node& at);
+  void error(const std::string& file, const YamlNode& at, std::string message);
+  bool spend(const std::string& file, const YamlNode& at);
   // An empty value whose line goes on with "#word": YAML took the intended
   // "#id" for a comment. Reports it and returns true.
-  bool commented(const Scope& scope, const YAML::Node& key, const YAML::Node& value);
+  bool commented(const Scope& scope, const YamlNode& key, const YamlNode& value);
 
-  std::unique_ptr<ObjPlan> readObject(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth);
-  std::unique_ptr<ObjPlan> readPrefabInstance(const YAML::Node& n, Scope& scope, ObjPlan* parent, int depth);
+  std::unique_ptr<ObjPlan> readObject(const YamlNode& n, Scope& scope, ObjPlan* parent, int depth);
+  std::unique_ptr<ObjPlan> readPrefabInstance(const YamlNode& n, Scope& scope, ObjPlan* parent, int depth);
   std::unique_ptr<ObjPlan> instancePrefab(const Prefab& prefab, Scope& outer, ObjPlan* parent, int depth, int line);
-  void readObjectCommon(const YAML::Node& key, const YAML::Node& value, ObjPlan& plan, Scope& scope, int depth);
-  void readTransform(const YAML::Node& n, ObjPlan& plan, const std::string& file);
-  std::unique_ptr<CompSpec> readComponent(const YAML::Node& n, Scope& scope);
-  void applyFields(const YAML::Node& n, CompSpec& c, Scope& scope, bool skipTypeKey);
-  void registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YAML::Node& at);
+  void readObjectCommon(const YamlNode& key, const YamlNode& value, ObjPlan& plan, Scope& scope, int depth);
+  void readTransform(const YamlNode& n, ObjPlan& plan, const std::string& file);
+  std::unique_ptr<CompSpec> readComponent(const YamlNode& n, Scope& scope);
+  void applyFields(const YamlNode& n, CompSpec& c, Scope& scope, bool skipTypeKey);
+  void registerId(Scope& scope, const std::string& id, ObjPlan* plan, const YamlNode& at);
   Scope& newScope(const std::string& file, std::shared_ptr<const std::string> text, Scope* outer);
 
-  void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
-  void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v, bool append = false);
-  void appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& list);
-  void setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v);
+  void setValue(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v);
+  void setHook(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v, bool append = false);
+  void appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& list);
+  void setResource(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v);
   void addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted, std::string text,
-                  const YAML::Node& at, size_t binding = 0);
+                  const YamlNode& at, size_t binding = 0);
   void dropPending(CompSpec* comp, const std::vector<Step>& prefix);
   std::string pathText(const Ctx& ctx) const;
 
@@ -179,7 +179,7 @@ class SceneBuilder {
   bool idsFromOutside_ = false;
   std::shared_ptr<const LayerTable> layers_;
   SceneErrors errors_;
-  YAML::Node settings_;
+  YamlNode settings_;
   std::vector<std::unique_ptr<ObjPlan>> roots_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   // Every component read, in file order (resolution and wiring walk these).

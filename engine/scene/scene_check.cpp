@@ -26,7 +26,7 @@ bool isYaml(const fs::path& p) { return p.extension() == ".yaml" || p.extension(
 
 // A YAML map that names a key twice keeps the first for lookups and hands
 // both to whoever walks it, so one of the two is always silently ignored.
-void findDuplicateKeys(const YAML::Node& n, const std::string& file, SceneErrors& out, int depth = 0) {
+void findDuplicateKeys(const YamlNode& n, const std::string& file, SceneErrors& out, int depth = 0) {
   if (depth > 64 || out.size() > 100) return;
   if (n.IsMap()) {
     std::map<std::string, int> seen;

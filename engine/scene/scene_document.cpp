@@ -16,7 +16,7 @@ void logSceneErrors(Log& log, const SceneErrors& errors) {
   for (const SceneError& e : errors) log.error(e.text());
 }
 
-int yamlLine(const YAML::Node& node, int fallback) {
+int yamlLine(const YamlNode& node, int fallback) {
   if (!node.IsDefined()) return fallback;
   int l = node.Mark().line;
   return l >= 0 ? l + 1 : fallback;
@@ -26,17 +26,9 @@ SceneDocument parseSceneText(const std::string& text, std::string file) {
   SceneDocument doc;
   doc.file = std::move(file);
   doc.text = std::make_shared<const std::string>(text);
-  try {
-    doc.root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    int line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
-    doc.errors.push_back({doc.file, line, "YAML syntax error: " + e.msg});
-    doc.root = YAML::Node();
-  } catch (const std::exception& e) {
-    // yaml-cpp reports some malformed input (bad escapes, huge numbers) this way.
-    doc.errors.push_back({doc.file, 0, std::string("YAML syntax error: ") + e.what()});
-    doc.root = YAML::Node();
-  }
+  YamlLoad load = loadYamlText(text);
+  if (load.ok) doc.root = std::move(load.root);
+  else doc.errors.push_back({doc.file, load.line, std::move(load.message)});
   return doc;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/scene/scene_error.h"
 
@@ -13,7 +13,7 @@ namespace kelto {
 
 struct SceneDocument {
   std::string file;  // as messages name it
-  YAML::Node root;
+  YamlNode root;
   // The source, for messages about what YAML dropped (comments).
   std::shared_ptr<const std::string> text;
   SceneErrors errors;
@@ -26,6 +26,6 @@ SceneDocument parseSceneText(const std::string& text, std::string file);
 SceneDocument parseSceneFile(const std::string& path);
 
 // 1-based line of a node, or `fallback` when the node has no position.
-int yamlLine(const YAML::Node& node, int fallback = 0);
+int yamlLine(const YamlNode& node, int fallback = 0);
 
 }  // namespace kelto

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/source_spot.h"
 #include "engine/core/world.h"
@@ -50,7 +50,7 @@ struct SceneLoadResult {
   std::vector<SceneObject*> roots;
   SceneErrors errors;
   // The file's `settings:` map (undefined when it has none).
-  YAML::Node settings;
+  YamlNode settings;
 };
 
 // What validation saw besides errors, for `kelto check`.

@@ -4,26 +4,22 @@ namespace kelto {
 namespace {
 
 template <class T>
-std::optional<T> decodeAs(const YAML::Node& n) {
+std::optional<T> decodeAs(const YamlNode& n) {
   T v{};
   if (!n.IsDefined() || !n.IsScalar()) return std::nullopt;
-  try {
-    if (YAML::convert<T>::decode(n, v)) return v;
-  } catch (const std::exception&) {
-  }
+  if (decodeScalar(n, v)) return v;
   return std::nullopt;
 }
 
-// Recursion instead of a walking variable: assigning a yaml-cpp Node
-// overwrites the node it refers to.
-YAML::Node lookup(const YAML::Node& cur, std::string_view key) {
+// The value under a dotted key, undefined when any part is missing.
+YamlNode lookup(const YamlNode& cur, std::string_view key) {
   size_t end = key.find('.');
   std::string part(key.substr(0, end));
-  if (!cur.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
+  if (!cur.IsMap()) return YamlNode::undefined();
   for (const auto& kv : cur)
     if (kv.first.IsScalar() && kv.first.Scalar() == part)
-      return end == std::string_view::npos ? YAML::Node(kv.second) : lookup(kv.second, key.substr(end + 1));
-  return YAML::Node(YAML::NodeType::Undefined);
+      return end == std::string_view::npos ? YamlNode(kv.second) : lookup(kv.second, key.substr(end + 1));
+  return YamlNode::undefined();
 }
 
 }  // namespace
@@ -33,18 +29,18 @@ SceneSettings& SceneSettings::of(World& world) {
   return world.setService(std::make_unique<SceneSettings>());
 }
 
-void SceneSettings::replace(const YAML::Node& settings, std::string sceneName) {
-  // A deep copy: the document it came from may be reused or freed.
-  root_.reset(settings.IsDefined() ? YAML::Clone(settings) : YAML::Node());
+void SceneSettings::replace(const YamlNode& settings, std::string sceneName) {
+  // The handle keeps the document's tree alive after the document is gone.
+  root_.reset(settings.IsDefined() ? settings : YamlNode());
   scene_ = std::move(sceneName);
 }
 
-YAML::Node SceneSettings::node(std::string_view key) const { return lookup(root_, key); }
+YamlNode SceneSettings::node(std::string_view key) const { return lookup(root_, key); }
 
 bool SceneSettings::has(std::string_view key) const { return node(key).IsDefined(); }
 
 std::optional<std::string> SceneSettings::text(std::string_view key) const {
-  YAML::Node n = node(key);
+  YamlNode n = node(key);
   if (!n.IsDefined() || !n.IsScalar()) return std::nullopt;
   return n.Scalar();
 }
@@ -63,7 +59,7 @@ std::string SceneSettings::getString(std::string_view key, std::string fallback)
 }
 
 Vec3 SceneSettings::getVec3(std::string_view key, Vec3 fallback) const {
-  YAML::Node n = node(key);
+  YamlNode n = node(key);
   if (!n.IsSequence() || n.size() != 3) return fallback;
   Vec3 v;
   auto x = decodeAs<float>(n[0]), y = decodeAs<float>(n[1]), z = decodeAs<float>(n[2]);
@@ -72,7 +68,7 @@ Vec3 SceneSettings::getVec3(std::string_view key, Vec3 fallback) const {
 }
 
 Rgba SceneSettings::getColor(std::string_view key, Rgba fallback) const {
-  YAML::Node n = node(key);
+  YamlNode n = node(key);
   if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < n.size(); ++i) {

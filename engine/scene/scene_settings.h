@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -18,7 +18,7 @@ class SceneSettings : public Service {
   // The world's settings service, created empty on first use.
   static SceneSettings& of(World& world);
 
-  void replace(const YAML::Node& settings, std::string sceneName);
+  void replace(const YamlNode& settings, std::string sceneName);
   const std::string& sceneName() const { return scene_; }
 
   bool has(std::string_view key) const;
@@ -31,10 +31,10 @@ class SceneSettings : public Service {
   // [r, g, b(, a)] or "#rrggbb(aa)".
   Rgba getColor(std::string_view key, Rgba fallback) const;
   // The raw node (undefined when missing), for values of other shapes.
-  YAML::Node node(std::string_view key) const;
+  YamlNode node(std::string_view key) const;
 
  private:
-  YAML::Node root_;
+  YamlNode root_;
   std::string scene_;
 };
 

@@ -92,7 +92,7 @@ void SceneBuilder::dropPending(CompSpec* comp, const std::vector<Step>& prefix) 
 }
 
 void SceneBuilder::addPending(Ctx& ctx, Pending::What what, const FieldType* ft, const TypeInfo* wanted,
-                              std::string text, const YAML::Node& at, size_t binding) {
+                              std::string text, const YamlNode& at, size_t binding) {
   Pending p;
   p.what = what;
   p.comp = ctx.comp;
@@ -107,7 +107,7 @@ void SceneBuilder::addPending(Ctx& ctx, Pending::What what, const FieldType* ft,
   ctx.comp->pending.push_back(std::move(p));
 }
 
-void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v) {
+void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v) {
   const std::string& file = *ctx.file;
   if (!spend(file, v)) return;
   if (ctx.depth > kMaxValueDepth) {
@@ -275,7 +275,7 @@ void SceneBuilder::setValue(Ctx& ctx, void* addr, const FieldType& ft, const YAM
   }
 }
 
-void SceneBuilder::appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& list) {
+void SceneBuilder::appendValues(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& list) {
   const std::string& file = *ctx.file;
   if (sources_) sources_->values[ctx.comp->raw].push_back({pathText(ctx), {ctx.scope->fileName, yamlLine(list)}});
   if (!list.IsSequence()) {
@@ -296,7 +296,7 @@ void SceneBuilder::appendValues(Ctx& ctx, void* addr, const FieldType& ft, const
   }
 }
 
-void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v) {
+void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v) {
   const std::string& file = *ctx.file;
   if (ft.setResource) ft.setResource(addr, nullptr);
   if (v.IsNull()) return;
@@ -333,7 +333,7 @@ void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const 
   if (ft.setResource) ft.setResource(addr, res);
 }
 
-void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML::Node& v, bool append) {
+void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v, bool append) {
   const std::string& file = *ctx.file;
   bool intHook = ft.kind == FieldKind::IntEventHook;
   std::vector<HookBinding>& bindings =
@@ -350,7 +350,7 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YAML
       error(file, b, "a binding is a map with target:, op: and, when the operation takes one, arg:");
       continue;
     }
-    YAML::Node target, op, arg;
+    YamlNode target, op, arg;
     bool bad = false;
     for (const auto& kv : b) {
       std::string k = scalarOf(kv.first);

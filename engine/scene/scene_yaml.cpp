@@ -19,9 +19,9 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::string scalarOf(const YAML::Node& n) { return n.IsScalar() ? n.Scalar() : std::string(); }
+std::string scalarOf(const YamlNode& n) { return n.IsScalar() ? n.Scalar() : std::string(); }
 
-std::string shown(const YAML::Node& n) {
+std::string shown(const YamlNode& n) {
   if (n.IsScalar()) return "'" + n.Scalar() + "'";
   if (n.IsSequence()) return "a list";
   if (n.IsMap()) return "a map";
@@ -29,7 +29,7 @@ std::string shown(const YAML::Node& n) {
 }
 
 
-bool decodeFloats(const YAML::Node& n, float* out, size_t count) {
+bool decodeFloats(const YamlNode& n, float* out, size_t count) {
   if (!n.IsSequence() || n.size() != count) return false;
   for (size_t i = 0; i < count; ++i)
     if (!decode(n[i], out[i])) return false;
@@ -37,7 +37,7 @@ bool decodeFloats(const YAML::Node& n, float* out, size_t count) {
 }
 
 
-bool decodeColor(const YAML::Node& n, Rgba& out) {
+bool decodeColor(const YamlNode& n, Rgba& out) {
   if (n.IsSequence()) {
     float v[4] = {1, 1, 1, 1};
     if (n.size() != 3 && n.size() != 4) return false;
@@ -95,8 +95,8 @@ ObjPlan* childNamed(ObjPlan& s, const std::string& name) {
   return nullptr;
 }
 
-std::string commentAfterKey(const std::string& text, const YAML::Node& key) {
-  YAML::Mark m = key.Mark();
+std::string commentAfterKey(const std::string& text, const YamlNode& key) {
+  YamlMark m = key.Mark();
   if (m.pos < 0 || static_cast<size_t>(m.pos) >= text.size() || !key.IsScalar()) return {};
   size_t i = static_cast<size_t>(m.pos);
   size_t eol = text.find('\n', i);

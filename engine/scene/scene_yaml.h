@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/math.h"
 
@@ -20,28 +20,23 @@ namespace kelto::scene_detail {
 struct ObjPlan;
 
 // A scalar's text, or empty for anything else.
-std::string scalarOf(const YAML::Node& n);
+std::string scalarOf(const YamlNode& n);
 // How a value looks, for messages: 'text', a list, a map, nothing.
-std::string shown(const YAML::Node& n);
+std::string shown(const YamlNode& n);
 
 template <class T>
-inline bool decode(const YAML::Node& n, T& out) {
-  if (!n.IsScalar()) return false;
-  try {
-    return YAML::convert<T>::decode(n, out);
-  } catch (const std::exception&) {
-    return false;
-  }
+inline bool decode(const YamlNode& n, T& out) {
+  return decodeScalar(n, out);
 }
 
 // A list of exactly `count` numbers.
-bool decodeFloats(const YAML::Node& n, float* out, size_t count);
+bool decodeFloats(const YamlNode& n, float* out, size_t count);
 // [r, g, b], [r, g, b, a], "#rrggbb" or "#rrggbbaa".
-bool decodeColor(const YAML::Node& n, Rgba& out);
+bool decodeColor(const YamlNode& n, Rgba& out);
 
 // When the line of `key` goes on, after the key's colon, with '#' and a
 // non-space (the way "#id" is written), that word; otherwise empty.
-std::string commentAfterKey(const std::string& text, const YAML::Node& key);
+std::string commentAfterKey(const std::string& text, const YamlNode& key);
 
 // " (did you mean 'speed'?; its fields: a, b, c)" for an unknown field of `type`;
 // `component` adds `enabled`, which every component takes.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/yaml_tree.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_mesh_source.h"
@@ -21,7 +21,7 @@ Scene& switchScene(World& w, const char* name, const char* settingsYaml) {
   Scene& s = w.createScene(name);
   w.setActiveScene(&s);
   if (old) w.unloadScene(*old);
-  SceneSettings::of(w).replace(YAML::Load(settingsYaml), name);
+  SceneSettings::of(w).replace(loadYaml(settingsYaml), name);
   return s;
 }
 

@@ -17,7 +17,7 @@ const char* const kTable =
     "  Player: 8\n"
     "  Walls: 10\n";
 
-YAML::Node yaml(const std::string& text) { return YAML::Load(text); }
+YamlNode yaml(const std::string& text) { return loadYaml(text); }
 
 TEST(LayerTable, NamesAndNumbersBothDecode) {
   auto t = LayerTable::parse(kTable, "layers.yaml");

@@ -10,7 +10,7 @@ TEST(SceneSettings, TypedReadsByDottedKeyWithFallbacks) {
   TestWorld w;
   SceneSettings& s = SceneSettings::of(w.world());
   EXPECT_EQ(&SceneSettings::of(w.world()), &s);
-  s.replace(YAML::Load("navigation: {agentRadius: 0.5, agentClimb: high}\nambient: [0.1, 0.2, 0.3]\n"
+  s.replace(loadYaml("navigation: {agentRadius: 0.5, agentClimb: high}\nambient: [0.1, 0.2, 0.3]\n"
                        "tint: \"#ff000080\"\nfog: true\ncount: 4\nspawn: [1, 2, 3]\nname: Rooftops\n"),
             "Level");
   EXPECT_EQ(s.sceneName(), "Level");
@@ -32,7 +32,7 @@ TEST(SceneSettings, TypedReadsByDottedKeyWithFallbacks) {
   EXPECT_FALSE(s.has("weather"));
   // Lookups never change what is stored.
   EXPECT_FLOAT_EQ(s.getFloat("navigation.agentRadius", 9), 0.5f);
-  s.replace(YAML::Node(), "Empty");
+  s.replace(YamlNode(), "Empty");
   EXPECT_FALSE(s.has("navigation"));
 }
 
