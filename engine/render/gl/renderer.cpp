@@ -323,8 +323,11 @@ void Renderer::beginFrame() {
   glBindFramebuffer(GL_FRAMEBUFFER, target());
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Nothing draws with the stencil, but clearing it with the depth lets the
+  // depth buffer be filled whole instead of word by word around the stencil.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 unsigned Renderer::target() const { return frameKept_ ? impl_->fbo : 0; }
@@ -334,12 +337,13 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
   glBindFramebuffer(GL_FRAMEBUFFER, target());
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
   if (firstCamera || camera.clearColorBuffer) {
     Rgba c = camera.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   Mat4 viewProj = camera.projectionMatrix(static_cast<float>(width_) / static_cast<float>(height_)) * camera.viewMatrix();
 
