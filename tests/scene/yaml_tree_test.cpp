@@ -180,6 +180,16 @@ TEST(YamlTree, AHandleOutlivesItsDocument) {
   EXPECT_FLOAT_EQ(settings["navigation"]["agentRadius"].as<float>(), 0.3f);
 }
 
+// An empty value stands where it is written (its key's or its dash's line),
+// so a message about it points there and not at whatever follows.
+TEST(YamlTree, AnEmptyValueIsOnItsOwnLine) {
+  YamlNode root = loadYaml("objects:\n  -\n\n  - name: A\nspeed:\n\nnext: 1\n");
+  EXPECT_TRUE(root["objects"][0].IsNull());
+  EXPECT_EQ(yamlLine(root["objects"][0]), 2);
+  EXPECT_TRUE(root["speed"].IsNull());
+  EXPECT_EQ(yamlLine(root["speed"]), 5);
+}
+
 TEST(YamlTree, DefaultAndMissingNodes) {
   YamlNode none;
   EXPECT_TRUE(none.IsDefined());  // an empty document: null, but there
