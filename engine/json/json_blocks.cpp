@@ -92,4 +92,128 @@ void freeBlock(void* block, size_t bytes) {
   std::free(block);
 }
 
+namespace {
+
+// A parse's first chunk holds the arena and is small, so a small document
+// keeps little memory; later chunks grow to kChunkBytes, which are kept for
+// reuse by their thread (up to kMaxCachedChunks) like the blocks above.
+constexpr size_t kFirstChunkBytes = 4096;
+constexpr size_t kChunkBytes = size_t{64} << 10;
+constexpr size_t kMaxCachedChunks = 128;
+
+// Free chunks by size: the first (which holds the arena), then each larger size.
+constexpr size_t kChunkSizes = 5;  // 4, 8, 16, 32 and 64 KiB
+
+int chunkClass(size_t bytes) {
+  for (size_t c = 0; c < kChunkSizes; ++c)
+    if (bytes == kFirstChunkBytes << c) return static_cast<int>(c);
+  return -1;
+}
+
+struct ChunkCache {
+  void* heads[kChunkSizes];  // a free chunk's first word links to the next
+  size_t counts[kChunkSizes];
+  bool gone;
+};
+thread_local ChunkCache tChunks;
+
+struct ChunkCacheCleanup {
+  ~ChunkCacheCleanup() {
+    for (size_t c = 0; c < kChunkSizes; ++c) {
+      while (void* p = tChunks.heads[c]) {
+        tChunks.heads[c] = *static_cast<void**>(p);
+        std::free(p);
+      }
+      tChunks.counts[c] = 0;
+    }
+    tChunks.gone = true;
+  }
+};
+thread_local ChunkCacheCleanup tChunksCleanup;
+
+// Every chunk is aligned for an arena, so any first-size chunk can hold one.
+void* takeChunk(size_t bytes) {
+#ifndef KELTO_JSON_NO_CACHE
+  int c = chunkClass(bytes);
+  if (c >= 0) {
+    ChunkCache& cache = tChunks;
+    if (void* p = cache.heads[c]) {
+      cache.heads[c] = *static_cast<void**>(p);
+      --cache.counts[c];
+      return p;
+    }
+  }
+#endif
+  void* p = std::aligned_alloc(Arena::kArenaAlign, (bytes + Arena::kArenaAlign - 1) & ~(Arena::kArenaAlign - 1));
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void giveChunk(void* chunk, size_t bytes) {
+#ifndef KELTO_JSON_NO_CACHE
+  int c = chunkClass(bytes);
+  if (c >= 0) {
+    ChunkCache& cache = tChunks;
+    // Small chunks are few per document; the large ones add up to a few megabytes at most.
+    size_t most = c + 1 == static_cast<int>(kChunkSizes) ? kMaxCachedChunks : 16;
+    if (!cache.gone && cache.counts[c] < most) {
+      static thread_local bool registered = ((void)&tChunksCleanup, true);
+      (void)registered;
+      *static_cast<void**>(chunk) = cache.heads[c];
+      cache.heads[c] = chunk;
+      ++cache.counts[c];
+      return;
+    }
+  }
+#endif
+  std::free(chunk);
+}
+
+}  // namespace
+
+Arena* Arena::create() {
+  static_assert(sizeof(Arena) <= kArenaAlign);
+  void* mem = takeChunk(kFirstChunkBytes);
+  auto* a = new (mem) Arena();
+  a->cur_ = static_cast<char*>(mem) + kArenaAlign;
+  a->end_ = static_cast<char*>(mem) + kFirstChunkBytes;
+  return a;
+}
+
+void Arena::destroy(Arena* arena) noexcept {
+  if (!arena) return;
+  Chunk* c = arena->chunks_;
+  while (c) {
+    Chunk* next = c->next;
+    giveChunk(c, c->bytes);
+    c = next;
+  }
+  arena->~Arena();
+  giveChunk(arena, kFirstChunkBytes);
+}
+
+void* Arena::allocSlow(size_t bytes) {
+  constexpr size_t kHeader = sizeof(Chunk);
+  size_t size = grown_ < 3 ? (kFirstChunkBytes << (grown_ + 1)) : kChunkBytes;
+  if (bytes > size / 4) {
+    // A large block (a long array) gets a chunk of its own; the current one
+    // keeps serving the small blocks.
+    auto* c = static_cast<Chunk*>(takeChunk(kHeader + bytes));
+    c->bytes = kHeader + bytes;
+    c->next = chunks_;
+    chunks_ = c;
+    return reinterpret_cast<char*>(c) + kHeader;
+  }
+  ++grown_;
+  auto* c = static_cast<Chunk*>(takeChunk(size));
+  c->bytes = size;
+  c->next = chunks_;
+  chunks_ = c;
+  cur_ = reinterpret_cast<char*>(c) + kHeader;
+  end_ = reinterpret_cast<char*>(c) + size;
+  void* p = cur_;
+  cur_ += bytes;
+  return p;
+}
+
 }  // namespace kelto::json_detail

@@ -1,5 +1,6 @@
 #include "engine/json/json_reader.h"
 
+#include "engine/json/json_blocks.h"
 #include "engine/json/json_powers.h"
 
 #include <algorithm>
@@ -131,6 +132,8 @@ class Reader {
     scratch_.values.destroyFrom(valuesBase_);
     scratch_.members.destroyFrom(membersBase_);
     scratch_.hashes.resize(membersBase_);
+    // Still here only when the text did not parse: those values were the arena's.
+    json_detail::Arena::destroy(arena_);
   }
 
   JsonParseResult run() {
@@ -144,6 +147,9 @@ class Reader {
       error("unexpected text after the value");
       return fail(std::move(r));
     }
+    // The document's blocks go with its top value.
+    r.value.takeArena(arena_);
+    arena_ = nullptr;
     return r;
   }
 
@@ -218,7 +224,7 @@ class Reader {
       case '"': {
         std::string_view str;
         if (!parseString(str)) return false;
-        out = JsonValue(str);
+        out = JsonValue::arenaString(str, arena());
         return true;
       }
       case 't': return parseWord("true", JsonValue(true), out);
@@ -279,7 +285,7 @@ class Reader {
       if (pos_ >= n_) return error("unexpected end of input: expected ',' or ']'");
       return error("expected ',' or ']'");
     }
-    out = JsonValue::adoptElements(values.data + start, values.size - start);
+    out = JsonValue::adoptElements(values.data + start, values.size - start, arena());
     values.forget(start);
     return true;
   }
@@ -358,7 +364,7 @@ class Reader {
       }
       std::string_view keyText;
       if (!parseKey(keyText)) return false;
-      JsonKey key(keyText);
+      JsonKey key = JsonValue::arenaKey(keyText, arena());
       skipSpace();
       if (!at(':')) {
         return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
@@ -394,7 +400,7 @@ class Reader {
       if (pos_ >= n_) return error("unexpected end of input: expected ',' or '}'");
       return error("expected ',' or '}'");
     }
-    out = JsonValue::adoptMembers(members.data + start, members.size - start);
+    out = JsonValue::adoptMembers(members.data + start, members.size - start, arena());
     members.forget(start);
     scratch_.hashes.resize(start);
     return true;
@@ -700,6 +706,12 @@ class Reader {
   size_t membersBase_;
   std::string message_;
   size_t errorPos_ = 0;
+  // Made on the first block the document needs.
+  json_detail::Arena* arena_ = nullptr;
+  json_detail::Arena* arena() {
+    if (!arena_) arena_ = json_detail::Arena::create();
+    return arena_;
+  }
 };
 
 Scratch& threadScratch() {

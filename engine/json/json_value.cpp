@@ -54,6 +54,8 @@ struct ObjectRep {
   uint32_t indexSlots;
   // No key or value owns a block, so freeing the object needs no walk over it.
   uint32_t flat;
+  // Set for an object of a parsed document: its index comes from the arena too.
+  Arena* arena;
   JsonMember* items() { return reinterpret_cast<JsonMember*>(this + 1); }
   static size_t bytesFor(size_t n) { return sizeof(ObjectRep) + n * sizeof(JsonMember); }
   static ObjectRep* make(size_t capacity) {
@@ -64,13 +66,14 @@ struct ObjectRep {
     r->index = nullptr;
     r->indexSlots = 0;
     r->flat = 1;
+    r->arena = nullptr;
     return r;
   }
 
   static size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   void dropIndex() {
-    if (index) freeBlock(index, indexSlots * sizeof(uint32_t));
+    if (index && !arena) freeBlock(index, indexSlots * sizeof(uint32_t));
     index = nullptr;
     indexSlots = 0;
   }
@@ -86,7 +89,8 @@ struct ObjectRep {
     dropIndex();
     uint32_t slots = 16;
     while (slots < size * 2u) slots *= 2;
-    index = static_cast<uint32_t*>(allocBlock(slots * sizeof(uint32_t)));
+    size_t bytes = slots * sizeof(uint32_t);
+    index = static_cast<uint32_t*>(arena ? arena->alloc(bytes) : allocBlock(bytes));
     indexSlots = slots;
     std::memset(index, 0, slots * sizeof(uint32_t));
     for (uint32_t i = 0; i < size; ++i) insertIndex(i);
@@ -241,7 +245,7 @@ JsonValue::JsonValue(Array elements) : JsonValue(array()) {
 
 JsonValue::JsonValue(const JsonValue& other) : JsonValue() {
   Type t = other.type();
-  if (!other.ownsBlock()) {
+  if (!other.hasBlock()) {
     raw_.big.head = other.raw_.big.head;
     raw_.big.bits = other.raw_.big.bits;
     return;
@@ -253,9 +257,10 @@ JsonValue::JsonValue(const JsonValue& other) : JsonValue() {
     ArrayRep* a = ArrayRep::make(from->size);
     raw_.big.head = static_cast<uint8_t>(Type::Array);
     raw_.big.block = a;
-    a->flat = from->flat;
+    // Worked out afresh: a document's values own no blocks, their copies do.
     for (uint32_t i = 0; i < from->size; ++i) {
       new (a->items() + i) JsonValue(from->items()[i]);
+      if (a->items()[i].ownsBlock()) a->flat = 0;
       a->size = i + 1;
     }
   } else {
@@ -263,9 +268,9 @@ JsonValue::JsonValue(const JsonValue& other) : JsonValue() {
     ObjectRep* o = ObjectRep::make(from->size);
     raw_.big.head = static_cast<uint8_t>(Type::Object);
     raw_.big.block = o;
-    o->flat = from->flat;
     for (uint32_t i = 0; i < from->size; ++i) {
-      new (o->items() + i) JsonMember(from->items()[i]);
+      JsonMember* m = new (o->items() + i) JsonMember(from->items()[i]);
+      if (m->value.ownsBlock() || m->key.text_.ownsBlock()) o->flat = 0;
       o->size = i + 1;
     }
   }
@@ -283,7 +288,27 @@ namespace {
 constexpr uint32_t kReleaseAhead = 8;
 }  // namespace
 
+void JsonValue::detach() {
+  JsonValue copy(*this);
+  *this = std::move(copy);
+}
+
+void JsonValue::takeArena(json_detail::Arena* arena) noexcept {
+  if (!hasBlock()) {
+    json_detail::Arena::destroy(arena);
+    return;
+  }
+  uint8_t tag = static_cast<uint8_t>((raw_.small.tag & ~kInArena) | kArenaRoot);
+  raw_.big.head = reinterpret_cast<uintptr_t>(arena) | tag;
+}
+
 void JsonValue::release() {
+  if (isArenaRoot()) {
+    json_detail::Arena::destroy(arena());
+    raw_.big.head = 0;
+    raw_.big.block = nullptr;
+    return;
+  }
   switch (type()) {
     case Type::String: {
       StringRep* r = stringRep();
@@ -319,9 +344,19 @@ void JsonValue::release() {
   raw_.big.block = nullptr;
 }
 
-JsonValue JsonValue::adoptElements(JsonValue* values, size_t n) {
+JsonValue JsonValue::adoptElements(JsonValue* values, size_t n, json_detail::Arena* arena) {
   JsonValue v = array();
   if (n == 0) return v;
+  if (arena) {
+    auto* a = static_cast<ArrayRep*>(arena->alloc(ArrayRep::bytesFor(n)));
+    a->size = static_cast<uint32_t>(n);
+    a->capacity = static_cast<uint32_t>(n);
+    a->flat = 1;
+    relocateFresh(a->items(), values, n);
+    v.raw_.big.head |= kInArena;
+    v.raw_.big.block = a;
+    return v;
+  }
   ArrayRep* a = ArrayRep::make(n);
   for (size_t i = 0; i < n && a->flat; ++i)
     if (values[i].ownsBlock()) a->flat = 0;
@@ -331,9 +366,23 @@ JsonValue JsonValue::adoptElements(JsonValue* values, size_t n) {
   return v;
 }
 
-JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n) {
+JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n, json_detail::Arena* arena) {
   JsonValue v = object();
   if (n == 0) return v;
+  if (arena) {
+    if (n > std::numeric_limits<uint32_t>::max() / 4) throw std::length_error("JSON object too large");
+    auto* o = static_cast<ObjectRep*>(arena->alloc(ObjectRep::bytesFor(n)));
+    o->size = static_cast<uint32_t>(n);
+    o->capacity = static_cast<uint32_t>(n);
+    o->index = nullptr;
+    o->indexSlots = 0;
+    o->flat = 1;
+    o->arena = arena;
+    relocateFresh(o->items(), members, n);
+    v.raw_.big.head |= kInArena;
+    v.raw_.big.block = o;
+    return v;
+  }
   ObjectRep* o = ObjectRep::make(n);
   for (size_t i = 0; i < n && o->flat; ++i)
     if (members[i].value.ownsBlock() || members[i].key.text_.ownsBlock()) o->flat = 0;
@@ -341,6 +390,23 @@ JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n) {
   o->size = static_cast<uint32_t>(n);
   v.raw_.big.block = o;
   return v;
+}
+
+JsonValue JsonValue::arenaString(std::string_view s, json_detail::Arena* arena) {
+  if (s.size() <= kSmallCapacity) return JsonValue(s);
+  JsonValue v;
+  auto* r = static_cast<StringRep*>(arena->alloc(StringRep::bytesFor(s.size())));
+  r->size = s.size();
+  std::memcpy(r->data(), s.data(), s.size());
+  v.raw_.big.head = static_cast<uint8_t>(Type::String) | kInArena;
+  v.raw_.big.block = r;
+  return v;
+}
+
+JsonKey JsonValue::arenaKey(std::string_view s, json_detail::Arena* arena) {
+  JsonKey k;
+  k.text_ = arenaString(s, arena);
+  return k;
 }
 
 const JsonValue& JsonValue::null() {
@@ -435,6 +501,13 @@ void JsonValue::becomeArray() {
 }
 
 JsonValue& JsonValue::set(std::string_view key, JsonValue value) {
+  // The key may be text of this document, which the edit is about to copy.
+  std::string kept;
+  if (isArenaRoot()) {
+    kept.assign(key);
+    key = kept;
+    detach();
+  }
   becomeObject();
   std::ptrdiff_t at = findMember(key);
   if (at >= 0) {
@@ -465,6 +538,7 @@ JsonValue& JsonValue::appendElement(JsonValue value) {
 }
 
 JsonValue& JsonValue::setAt(int index, JsonValue value) {
+  own();
   becomeArray();
   if (index >= 0 && static_cast<size_t>(index) < size()) {
     arrayRep()->flat = 0;
@@ -476,11 +550,19 @@ JsonValue& JsonValue::setAt(int index, JsonValue value) {
 }
 
 JsonValue& JsonValue::push(JsonValue value) {
+  own();
   becomeArray();
   return appendElement(std::move(value));
 }
 
 bool JsonValue::remove(std::string_view key) {
+  // The key may be text of this document, which the edit is about to copy.
+  std::string kept;
+  if (isArenaRoot()) {
+    kept.assign(key);
+    key = kept;
+    detach();
+  }
   std::ptrdiff_t at = findMember(key);
   if (at < 0) return false;
   ObjectRep* o = objectRep();
@@ -493,6 +575,7 @@ bool JsonValue::remove(std::string_view key) {
 }
 
 bool JsonValue::removeAt(int index) {
+  own();
   if (!isArray() || index < 0 || static_cast<size_t>(index) >= size()) return false;
   ArrayRep* a = arrayRep();
   JsonValue* v = a->items();
@@ -503,6 +586,13 @@ bool JsonValue::removeAt(int index) {
 }
 
 JsonValue* JsonValue::find(std::string_view key) {
+  // The key may be text of this document, which the edit is about to copy.
+  std::string kept;
+  if (isArenaRoot()) {
+    kept.assign(key);
+    key = kept;
+    detach();
+  }
   std::ptrdiff_t at = findMember(key);
   if (at < 0) return nullptr;
   objectRep()->flat = 0;  // edits through the pointer may give it a block
@@ -510,6 +600,7 @@ JsonValue* JsonValue::find(std::string_view key) {
 }
 
 JsonValue* JsonValue::findAt(int index) {
+  own();
   if (!isArray() || index < 0 || static_cast<size_t>(index) >= size()) return nullptr;
   arrayRep()->flat = 0;  // edits through the pointer may give it a block
   return &arrayRep()->items()[index];

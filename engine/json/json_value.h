@@ -7,6 +7,13 @@
 // arrays and objects in one block each, taken from a per-thread pool of
 // recently freed blocks (json_blocks.h), so reading and dropping documents
 // frame after frame costs few trips to the allocator.
+//
+// A parsed document's blocks come from one arena (json_blocks.h) that belongs
+// to the document's top value and goes back whole when that value is dropped.
+// The values inside such a document are read-only as far as ownership goes:
+// copying one makes an ordinary value, and the first edit of the document
+// (set, push, remove, or find / findAt for writing) turns the whole document
+// into ordinary values first, so nothing can outlive the arena it points into.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +48,10 @@ namespace json_detail {
 struct StringRep;
 struct ArrayRep;
 struct ObjectRep;
+class Arena;
 }  // namespace json_detail
+
+class JsonKey;
 
 class JsonValue {
  public:
@@ -166,14 +176,25 @@ class JsonValue {
   // For the reader: an array or object made of `n` values or members that
   // are moved in bytewise (the sources are left without an owner and must
   // not be destroyed). The members' keys must be distinct.
-  static JsonValue adoptElements(JsonValue* values, size_t n);
-  static JsonValue adoptMembers(JsonMember* members, size_t n);
+  // With an arena, the block comes from it, and the values must own no
+  // blocks of their own (they are the arena's too).
+  static JsonValue adoptElements(JsonValue* values, size_t n, json_detail::Arena* arena = nullptr);
+  static JsonValue adoptMembers(JsonMember* members, size_t n, json_detail::Arena* arena = nullptr);
+  // For the reader: a string or key whose block (if any) comes from the arena.
+  static JsonValue arenaString(std::string_view s, json_detail::Arena* arena);
+  static JsonKey arenaKey(std::string_view s, json_detail::Arena* arena);
+  // For the reader: this value, made from `arena`, becomes the document's top
+  // value and owns the arena (which is released now if the value has no block).
+  void takeArena(json_detail::Arena* arena) noexcept;
 
  private:
   friend struct json_detail::ObjectRep;
   static constexpr uint8_t kTypeMask = 0x07;
   static constexpr uint8_t kSmall = 0x08;  // a string stored inside the value
   static constexpr size_t kSmallCapacity = 15;
+  // Only on values that are not small strings (whose top bits are the length):
+  static constexpr uint8_t kInArena = 0x10;   // the block is an arena's; never freed alone
+  static constexpr uint8_t kArenaRoot = 0x20; // the top of a document: owns the arena (in `head`)
 
   static JsonValue fromTag(Type t) {
     JsonValue v;
@@ -181,10 +202,20 @@ class JsonValue {
     v.raw_.big.block = nullptr;
     return v;
   }
-  bool ownsBlock() const {
+  bool hasBlock() const {
     uint8_t t = raw_.small.tag & kTypeMask;
     return t >= static_cast<uint8_t>(Type::String) && !(raw_.small.tag & kSmall) && raw_.big.block;
   }
+  bool ownsBlock() const { return hasBlock() && !(raw_.small.tag & kInArena); }
+  bool isArenaRoot() const { return (raw_.small.tag & (kSmall | kArenaRoot)) == kArenaRoot; }
+  json_detail::Arena* arena() const {
+    return reinterpret_cast<json_detail::Arena*>(raw_.big.head & ~uint64_t{0xFF});
+  }
+  // Before an edit: a document still in its arena becomes ordinary values.
+  void own() {
+    if (isArenaRoot()) detach();
+  }
+  void detach();
   void release();
   std::string_view blockStringView() const;
   json_detail::ArrayRep* arrayRep() const { return static_cast<json_detail::ArrayRep*>(raw_.big.block); }
@@ -203,7 +234,7 @@ class JsonValue {
       char chars[15];
     } small;
     struct {
-      uint64_t head;  // the tag in its lowest byte, zeros above
+      uint64_t head;  // the tag in its lowest byte, zeros above (an arena root: the arena's address)
       union {
         double number;
         uint64_t bits;  // a bool as 0 or 1
