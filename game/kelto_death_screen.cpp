@@ -5,14 +5,28 @@
 #include "engine/reflect/register.h"
 #include "engine/scene/clone.h"
 #include "engine/ui/ui_rect.h"
+#include "game/kelto_game_manager.h"
 #include "game/kelto_level_manager.h"
 #include "publisher/ad_service.h"
 
 namespace kelto {
 
 void KeltoDeathScreen::onActivate() {
+  decided = false;
   AdService::Instance().ShowPlacement("PlayerDeath", false);
   countLives(true);
+  showHint();
+}
+
+void KeltoDeathScreen::onUpdate() { showHint(); }
+
+void KeltoDeathScreen::showHint() {
+  KeltoLevelManager* level = KeltoLevelManager::singleton.get();
+  bool lifeLeft = level && level->livesLeft > 0;
+  if (SceneObject* o = continueHint.get())
+    if (o->activeSelf() != lifeLeft) o->setActive(lifeLeft);
+  if (SceneObject* o = lastLifeHint.get())
+    if (o->activeSelf() == lifeLeft) o->setActive(!lifeLeft);
 }
 
 void KeltoDeathScreen::countLives(bool addOne) {
@@ -50,12 +64,29 @@ void KeltoDeathScreen::areWeOutOfLives() {
   }
 }
 
+void KeltoDeathScreen::decide() {
+  if (decided) return;
+  decided = true;
+  areWeOutOfLives();
+}
+
+void KeltoDeathScreen::goOnNow() {
+  KeltoGameManager* game = KeltoGameManager::singleton.get();
+  if (game && game->pause) return;
+  decide();
+}
+
 KELTO_COMPONENT(KeltoDeathScreen, Script) {
   t.field("container", &KeltoDeathScreen::container, "the row of life icons; its first child is the icon copied for each further life");
   t.field("poolCount", &KeltoDeathScreen::poolCount, "how many icons the row holds now; grows as icons are copied");
   t.field("onContinue", &KeltoDeathScreen::onContinue, "called by areWeOutOfLives while lives are left");
   t.field("onGameOver", &KeltoDeathScreen::onGameOver, "called by areWeOutOfLives when no life is left");
+  t.field("continueHint", &KeltoDeathScreen::continueHint, "the line shown while a life is left: back to the checkpoint, and the key that goes at once");
+  t.field("lastLifeHint", &KeltoDeathScreen::lastLifeHint, "the line shown when no life is left");
+  t.field("decided", &KeltoDeathScreen::decided, "set once this showing has gone on (by decide); cleared each time the screen opens");
   t.op("countLives", &KeltoDeathScreen::countLives);
+  t.op("decide", &KeltoDeathScreen::decide);
+  t.op("goOnNow", &KeltoDeathScreen::goOnNow);
   t.op("areWeOutOfLives", &KeltoDeathScreen::areWeOutOfLives);
 }
 

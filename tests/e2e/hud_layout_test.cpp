@@ -146,7 +146,7 @@ TEST_P(HudLayout, NoPartOverlapsAnotherAndEveryTextFits) {
        display},
       {"caught",
        {"Hud/Stats", "Hud/HealthNotice", "Hud/DeathScreen/Title", "Hud/DeathScreen/LivesLabel", "Hud/DeathScreen/Lives",
-        "Hud/DeathScreen/WatchAdvert"},
+        "Hud/DeathScreen/WatchAdvert", "Hud/DeathScreen/NextStep", "Hud/Keys"},
        {}},
   };
   for (Vec2 screen : kScreens) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "actors/kelto_enemy_behavior_base.h"
 #include "actors/kelto_entity_player.h"
+#include "actors/kelto_player_controls.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/rendering.h"
@@ -130,6 +133,42 @@ TEST_F(Level01, CaughtUntilTheGameIsOverContinuingFromTheSpawnPoint) {
   EXPECT_NE(KeltoGameManager::singleton.get(), nullptr) << "the level's game manager carries on into Boot";
 }
 
+// Caught with lives left, the screen says the play goes back to the
+// checkpoint and names the player's action key, which goes there at once.
+TEST_F(Level01, TheActionKeyGoesOnFromTheDeathScreenAtOnce) {
+  int caughtAt = 0;
+  {
+    LevelRun first("Level01", "level01_caught.txt");
+    ASSERT_TRUE(first.loaded());
+    ASSERT_TRUE(first.stepUntil([&] { return level().livesLost == 1; }, 3000));
+    caughtAt = static_cast<int>(first.frame());
+  }
+  std::ifstream in(std::string(KELTO_SHIPPED_ASSETS) + "/Input/level01_caught.txt");
+  std::stringstream script;
+  script << in.rdbuf() << "\n" << caughtAt + 30 << " tap E\n";
+  std::string text = script.str();
+  LevelRun run("Level01", LevelRun::ScriptText{text});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  SceneObject& deathObj = objectAt(w, "Hud/DeathScreen");
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 1; }, 3000));
+  ASSERT_EQ(static_cast<int>(run.frame()), caughtAt);
+  run.step(20);
+  ASSERT_TRUE(deathObj.activeSelf());
+  SceneObject& hint = objectAt(w, "Hud/DeathScreen/NextStep/Continue");
+  EXPECT_TRUE(hint.activeSelf());
+  EXPECT_FALSE(objectAt(w, "Hud/DeathScreen/NextStep/LastLife").activeSelf());
+  const std::string& said = hint.get<UIText>()->text;
+  EXPECT_NE(said.find("checkpoint"), std::string::npos) << said;
+  EXPECT_NE(said.find("Press " + KeltoPlayerControls::keyboardKeyName(w, "actionButton") + " "), std::string::npos)
+      << said;
+  // The screen goes by itself after 2.6 s (156 frames); the key well before.
+  ASSERT_TRUE(run.stepUntil([&] { return !deathObj.activeSelf(); }, 200));
+  EXPECT_LE(static_cast<int>(run.frame()), caughtAt + 32) << "gone on at the key";
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+  EXPECT_EQ(level().livesLost, 1);
+}
+
 // Where a sprite is drawn on a screen of the given size (pixels, y up), as the
 // main camera sees it.
 UIRectF spriteOnScreen(World& w, const SpriteRenderer& r, Vec2 screen) {
@@ -164,11 +203,11 @@ TEST_F(Level01, TheDeathScreenLeavesTheCaughtPlayerInView) {
   ASSERT_NE(body.sprite, nullptr);
   std::vector<SceneObject*> parts;
   for (const char* p : {"Hud/DeathScreen/Title", "Hud/DeathScreen/LivesLabel", "Hud/DeathScreen/Lives",
-                        "Hud/DeathScreen/WatchAdvert"})
+                        "Hud/DeathScreen/WatchAdvert", "Hud/DeathScreen/NextStep"})
     parts.push_back(&objectAt(w, p));
   for (Node* icon : objectAt(w, "Hud/DeathScreen/Lives").node().children())
     if (icon->object().activeSelf()) parts.push_back(&icon->object());
-  ASSERT_GT(parts.size(), 4u) << "the lives are shown as icons";
+  ASSERT_GT(parts.size(), 5u) << "the lives are shown as icons";
   for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{1024, 768}, Vec2{2560, 1080}}) {
     SCOPED_TRACE(fmt::format("{}x{}", screen.x, screen.y));
     UIRectF player = spriteOnScreen(w, body, screen);

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
+#include "game/kelto_game_manager.h"
 #include "game/kelto_level_manager.h"
 #include "game/kelto_mission_objective.h"
 #include "publisher/ad_service.h"
@@ -291,6 +292,56 @@ TEST_F(DeathScreenTest, ContinueOrGameOver) {
   screen->areWeOutOfLives();
   EXPECT_EQ(over, 1);
   EXPECT_EQ(ads->names(), std::vector<std::string>{"OpenLose"});
+}
+
+// The screen goes on once per showing, whichever comes first: the timer or
+// the player's key. The key does nothing while the game is paused over it.
+TEST_F(DeathScreenTest, GoesOnOncePerShowingByTheTimerOrTheKey) {
+  int cont = 0;
+  screen->onContinue.addListener([&] { ++cont; });
+  level->livesLeft = 1;
+  screen->object().setActive(true);
+  screen->goOnNow();
+  EXPECT_EQ(cont, 1);
+  screen->decide();  // the timer, after the key
+  screen->goOnNow();
+  EXPECT_EQ(cont, 1) << "one showing goes on once";
+  screen->object().setActive(false);
+  screen->object().setActive(true);
+  KeltoGameManager::singleton->pause = true;
+  screen->goOnNow();
+  EXPECT_EQ(cont, 1) << "the key is ignored under the pause";
+  screen->decide();
+  EXPECT_EQ(cont, 2) << "the next showing goes on again";
+  KeltoGameManager::singleton->pause = false;
+}
+
+// The line under the lives says what comes next, as the lives stand (an
+// advert's life turns the last-life line back into the continue line).
+TEST_F(DeathScreenTest, SaysWhatComesNext) {
+  SceneObject& cont = f.world().createObject("Continue", &screen->node());
+  SceneObject& last = f.world().createObject("LastLife", &screen->node());
+  screen->continueHint = &cont;
+  screen->lastLifeHint = &last;
+  struct Case {
+    int livesLeft;
+    bool continueShown;
+  };
+  for (Case c : {Case{2, true}, Case{1, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.livesLeft);
+    level->livesLeft = c.livesLeft;
+    screen->object().setActive(true);
+    EXPECT_EQ(cont.activeSelf(), c.continueShown);
+    EXPECT_EQ(last.activeSelf(), !c.continueShown);
+    screen->object().setActive(false);
+  }
+  level->livesLeft = 0;
+  screen->object().setActive(true);
+  ASSERT_TRUE(last.activeSelf());
+  level->livesLeft = 1;  // the advert's life
+  f.tw().step();
+  EXPECT_TRUE(cont.activeSelf());
+  EXPECT_FALSE(last.activeSelf());
 }
 
 }  // namespace
