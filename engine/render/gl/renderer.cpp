@@ -445,6 +445,9 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
         const Vec3 axisX = rot.rotate({1, 0, 0}) * it.scale.x, axisY = rot.rotate({0, 1, 0}) * it.scale.y,
                    axisZ = rot.rotate({0, 0, 1}) * it.scale.z;
         auto place = [&](Vec3 p) { return pos + axisX * p.x + axisY * p.y + axisZ * p.z; };
+        bool litOnce = false;
+        Vec3 litNormal;
+        float litColor[4];
         auto emit = [&](Vec3 p, Vec3 nrm, Vec2 uv) {
           Vec3 at = place(p);
           BatchVertex v{};
@@ -469,15 +472,32 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
           // Sunlight on the face: ambient plus the light along the normal,
           // capped so lit faces keep their colour. Flat faces get exactly
           // what lighting each pixel would; curved meshes blend it across.
-          Vec3 n{nm[0] * nrm.x + nm[3] * nrm.y + nm[6] * nrm.z, nm[1] * nrm.x + nm[4] * nrm.y + nm[7] * nrm.z,
-                 nm[2] * nrm.x + nm[5] * nrm.y + nm[8] * nrm.z};
-          float len = n.length();
-          float diffuse = len > 0 ? std::max(dot(n * (1 / len), toLight), 0.0f) : 0.0f;
-          v.c[0] = it.color.r * std::min(ambient.x + lightColor.x * diffuse, 1.0f);
-          v.c[1] = it.color.g * std::min(ambient.y + lightColor.y * diffuse, 1.0f);
-          v.c[2] = it.color.b * std::min(ambient.z + lightColor.z * diffuse, 1.0f);
-          v.c[3] = it.color.a;
+          // The corners of a face share its normal: light it once.
+          if (!litOnce || nrm.x != litNormal.x || nrm.y != litNormal.y || nrm.z != litNormal.z) {
+            Vec3 n{nm[0] * nrm.x + nm[3] * nrm.y + nm[6] * nrm.z, nm[1] * nrm.x + nm[4] * nrm.y + nm[7] * nrm.z,
+                   nm[2] * nrm.x + nm[5] * nrm.y + nm[8] * nrm.z};
+            float len = n.length();
+            float diffuse = len > 0 ? std::max(dot(n * (1 / len), toLight), 0.0f) : 0.0f;
+            litColor[0] = it.color.r * std::min(ambient.x + lightColor.x * diffuse, 1.0f);
+            litColor[1] = it.color.g * std::min(ambient.y + lightColor.y * diffuse, 1.0f);
+            litColor[2] = it.color.b * std::min(ambient.z + lightColor.z * diffuse, 1.0f);
+            litColor[3] = it.color.a;
+            litNormal = nrm;
+            litOnce = true;
+          }
+          std::copy_n(litColor, 4, v.c);
           im.litVertices.push_back(v);
+        };
+        // Triangles from `first` on once more, turned round (the far side of
+        // a plane or mesh): copies of what was just worked out.
+        auto turnedRound = [&](size_t first) {
+          size_t end = im.litVertices.size();
+          for (size_t t = first; t + 2 < end; t += 3) {
+            BatchVertex a = im.litVertices[t], b = im.litVertices[t + 1], c = im.litVertices[t + 2];
+            im.litVertices.push_back(a);
+            im.litVertices.push_back(c);
+            im.litVertices.push_back(b);
+          }
         };
         auto corner = [&](size_t i) {
           if (it.shape) {
@@ -522,8 +542,9 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
               float a0 = local(cu, nu), a1 = local(cu + 1, nu), b0 = local(cv, nv), b1 = local(cv + 1, nv);
               // The unit plane's two triangles over the cell, then turned round.
               const float quad[6][2] = {{a0, b0}, {a1, b0}, {a1, b1}, {a0, b0}, {a1, b1}, {a0, b1}};
-              for (int k : {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4})
-                emit({quad[k][0], 0, quad[k][1]}, {0, 1, 0}, {quad[k][0] + 0.5f, quad[k][1] + 0.5f});
+              size_t first = im.litVertices.size();
+              for (const auto& q : quad) emit({q[0], 0, q[1]}, {0, 1, 0}, {q[0] + 0.5f, q[1] + 0.5f});
+              turnedRound(first);
             }
           continue;
         }
@@ -536,9 +557,12 @@ void Renderer::renderCamera(Camera& camera, bool firstCamera) {
         // seen from behind too and go in both ways round.
         bool closed = it.shape == &im.cube;
         bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+        size_t first = im.litVertices.size();
         if (!closed || !mirrored)
           for (size_t i = 0; i < corners; ++i) corner(i);
-        if (!closed || mirrored)
+        if (!closed)
+          turnedRound(first);
+        else if (mirrored)
           for (size_t t = 0; t < corners; t += 3) {
             corner(t);
             corner(t + 2);
