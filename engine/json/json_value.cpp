@@ -404,9 +404,9 @@ JsonValue JsonValue::arenaString(std::string_view s, json_detail::Arena* arena) 
 }
 
 JsonKey JsonValue::arenaKey(std::string_view s, json_detail::Arena* arena) {
-  JsonKey k;
-  k.text_ = arenaString(s, arena);
-  return k;
+  // Most keys are short and made in place.
+  if (s.size() <= kSmallCapacity) return JsonKey(s);
+  return JsonKey(arenaString(s, arena));
 }
 
 const JsonValue& JsonValue::null() {

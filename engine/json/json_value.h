@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kelto {
@@ -257,6 +258,7 @@ class JsonKey {
   friend bool operator==(const JsonKey& a, std::string_view b) { return a.view() == b; }
 
  private:
+  explicit JsonKey(JsonValue text) : text_(std::move(text)) {}
   JsonValue text_;
 };
 
