@@ -20,8 +20,9 @@ class Display : public Service {
   // than what was asked where the screen cannot sync.
   virtual int32_t vsyncCount() const { return vsync_; }
   virtual void setVsyncCount(int32_t n) { vsync_ = n; }
-  // Why the vertical sync asked for last is not in effect (the back end's own
-  // words), or empty when it is: what an options row says beside it.
+  // Why this screen gave no vertical sync when it was last asked for (the back
+  // end's own words), or empty when it gave it or was never asked: what an
+  // options row says beside it. Turning sync off leaves it as it was.
   virtual std::string vsyncUnavailableReason() const { return {}; }
   // Frames per second; -1 means no target.
   virtual int32_t targetFrameRate() const { return targetFps_; }

@@ -39,6 +39,9 @@ void PlatformDisplay::setVsyncCount(int32_t n) {
 
 void PlatformDisplay::applyVsync(int32_t n) {
   vsync_ = backend_.applyVsyncCount(n);
+  // Turning sync off tells nothing of whether this screen can sync: the
+  // reason the last try for sync gave stays until a try succeeds.
+  if (n == 0) return;
   vsyncReason_.clear();
   if (vsync_ < n) {
     vsyncReason_ = backend_.lastError();

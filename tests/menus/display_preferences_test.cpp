@@ -80,13 +80,53 @@ TEST_F(DisplayPreferencesTest, AScreenThatCannotSyncShowsSyncOffWithTheReasonAnd
   open();
   EXPECT_EQ(panel->vsyncNote->text, "Not on this screen");
 
-  // Asking for no sync is what the screen can do: nothing to explain.
+  // Asking for no sync is what the screen can do: applied in full, and the
+  // note stays, since the screen still cannot sync.
   panel->toggleVsync();
   panel->toggleVsync();
   EXPECT_FALSE(panel->useVsync);
   panel->applySettings();
-  EXPECT_EQ(panel->vsyncNote->text, "");
   EXPECT_EQ(panel->appliedText->text, "Applied");
+  EXPECT_EQ(panel->vsyncNote->text, "Not on this screen");
+  panel->object().setActive(false);
+  open();
+  EXPECT_EQ(panel->vsyncNote->text, "Not on this screen") << "and when the panel comes back";
+}
+
+// A screen that syncs: the note goes once a try for sync succeeds.
+class SometimesSyncBackend final : public PlatformBackend {
+ public:
+  bool headless() const override { return true; }
+  PlatformEvents pumpEvents(Input*) override { return {}; }
+  Vec2i drawableSize() const override { return {1280, 720}; }
+  int32_t applyVsyncCount(int32_t n) override { return canSync ? n : 0; }
+  std::string lastError() const override { return canSync ? "" : "no sync on this output"; }
+  bool canSync = false;
+};
+
+TEST_F(DisplayPreferencesTest, TheSyncNoteFollowsTheLastTryForSyncNotTurningItOff) {
+  SometimesSyncBackend backend;
+  Display& platform = f.world().setService<Display>(std::make_unique<PlatformDisplay>(backend, f.world().log()));
+  struct Step {
+    bool canSync;
+    int32_t ask;
+    const char* reason;
+  };
+  const Step steps[] = {
+      {false, 0, ""},                        // never asked for sync: nothing known
+      {false, 1, "no sync on this output"},  // refused
+      {false, 0, "no sync on this output"},  // off: still cannot sync
+      {true, 0, "no sync on this output"},   // off tells nothing new
+      {true, 1, ""},                         // granted
+      {true, 0, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << "can sync " << s.canSync << ", asked " << s.ask);
+    backend.canSync = s.canSync;
+    platform.setVsyncCount(s.ask);
+    EXPECT_EQ(platform.vsyncUnavailableReason(), s.reason);
+    EXPECT_EQ(platform.vsyncCount(), s.canSync ? s.ask : 0);
+  }
 }
 
 TEST_F(DisplayPreferencesTest, ActivationReadsTheCurrentSettings) {
