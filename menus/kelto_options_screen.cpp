@@ -22,6 +22,14 @@ void KeltoOptionsScreen::showPage(int32_t index) {
     if (p->object().activeSelf() != shown) p->object().setActive(shown);
     if (SceneObject* m = p->tabMarker.get(); m && m->activeSelf() != shown) m->setActive(shown);
   }
+  // The keys differ by page (Left and Right change a value on most, move
+  // between the key and pad columns on the Controls page); a line shared by
+  // several pages stays while any of them is on show.
+  KeltoOptionsPage* current = pages[static_cast<size_t>(currentPage)].get();
+  SceneObject* currentHint = current ? current->hint.get() : nullptr;
+  for (auto& page : pages)
+    if (KeltoOptionsPage* p = page.get())
+      if (SceneObject* h = p->hint.get(); h && h->activeSelf() != (h == currentHint)) h->setActive(h == currentHint);
 }
 
 void KeltoOptionsScreen::turnPage(int32_t by) {
@@ -68,6 +76,7 @@ void KeltoOptionsScreen::onUpdate() {
 KELTO_COMPONENT(KeltoOptionsPage, Script) {
   t.field("tabMarker", &KeltoOptionsPage::tabMarker, "shown while this page is on show");
   t.field("firstControl", &KeltoOptionsPage::firstControl, "selected when the page keys bring the page up");
+  t.field("hint", &KeltoOptionsPage::hint, "the line of keys shown at the foot while this page is on show (pages may share one)");
 }
 
 KELTO_COMPONENT(KeltoOptionsScreen, Script) {

@@ -28,6 +28,8 @@ class KeltoOptionsPage : public Script {
   Handle<SceneObject> tabMarker;
   // Where the selection goes when the page keys bring this page up.
   Handle<UISelectable> firstControl;
+  // The line of keys at the screen's foot for this page (pages may share one).
+  Handle<SceneObject> hint;
 };
 
 class KeltoOptionsScreen : public Script {
@@ -41,7 +43,8 @@ class KeltoOptionsScreen : public Script {
   // The confirmation shown by askReset.
   Handle<SceneObject> resetWarning;
 
-  // Shows page `index` (wrapped into the list) and hides the others.
+  // Shows page `index` (wrapped into the list) and hides the others, with
+  // the page's own line of keys.
   void showPage(int32_t index);
   void nextPage();
   void previousPage();

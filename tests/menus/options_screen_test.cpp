@@ -118,6 +118,28 @@ TEST_F(OptionsScreenTest, OnePageShowsAtATimeAndThePageKeysTurnThem) {
   EXPECT_EQ(screen->currentPage, 2) << "the confirmation has the keys";
 }
 
+// Each page shows its own line of keys; two pages may share one.
+TEST_F(OptionsScreenTest, EachPageShowsItsLineOfKeys) {
+  SceneObject& shared = f.world().createObject("Hint", &screen->node());
+  SceneObject& own = f.world().createObject("Display hint", &screen->node());
+  own.setActive(false);
+  screen->pages[0]->hint = &shared;
+  screen->pages[1]->hint = &shared;
+  screen->pages[2]->hint = &own;
+  open();
+  struct Case {
+    int32_t page;
+    bool sharedShown, ownShown;
+  };
+  for (Case c : {Case{2, false, true}, Case{0, true, false}, Case{1, true, false}, Case{2, false, true},
+                 Case{1, true, false}}) {
+    SCOPED_TRACE(c.page);
+    screen->showPage(c.page);
+    EXPECT_EQ(shared.activeSelf(), c.sharedShown);
+    EXPECT_EQ(own.activeSelf(), c.ownShown);
+  }
+}
+
 TEST_F(OptionsScreenTest, ResettingAsksFirstThenEveryPageShowsItsDefaults) {
   audio->setVolume(AudioBus::Music, 30);
   audio->setMuteOnFocusLoss(false);
