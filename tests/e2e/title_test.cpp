@@ -3,7 +3,9 @@
 // folder on disk so that what one run stores the next one reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "actors/kelto_entity_player.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/preferences_store.h"
 #include "engine/ui/ui_selection.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_game_manager.h"
@@ -273,6 +276,33 @@ TEST_F(TitleTest, TheLevelSelectShowsTheChosenEntrysLevelAndPickingItGoesOnToSta
   tap(Key::JoystickButton0);  // pick it with the pad
   EXPECT_EQ(selected(), "Start") << "picked: Start is next";
   EXPECT_EQ(menu.levelTarget, 1);
+}
+
+// The chosen control of the level select is plain to see: every entry,
+// Start and Back turn one amber when the keys or the pad rest on them, far
+// from how they look at rest or under the pointer.
+TEST_F(TitleTest, TheLevelSelectsChosenControlStandsOut) {
+  store(KeltoGameManager::kStoreKey, kProgress);
+  start("LevelSelect");
+  auto drawn = [](const UIImage& img, Rgba tint) {
+    return Rgba{img.color.r * tint.r, img.color.g * tint.g, img.color.b * tint.b, 1};
+  };
+  auto apart = [](Rgba a, Rgba b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+  };
+  std::optional<Rgba> chosen;
+  for (const char* path : {"Canvas/Entries/Level01", "Canvas/Entries/Level02", "Canvas/Entries/Level03",
+                           "Canvas/Start", "Canvas/Back"}) {
+    SCOPED_TRACE(path);
+    SceneObject& o = objectAt(w(), path);
+    const UIButton& b = *o.get<UIButton>();
+    const UIImage& img = *o.get<UIImage>();
+    Rgba selected = drawn(img, b.selectedColor);
+    EXPECT_GT(apart(selected, drawn(img, b.normalColor)), 0.5f);
+    EXPECT_GT(apart(selected, drawn(img, b.highlightedColor)), 0.35f);
+    if (!chosen) chosen = selected;
+    EXPECT_LT(apart(selected, *chosen), 0.01f) << "one colour for the chosen control";
+  }
 }
 
 TEST_F(TitleTest, WalkingWithTheArrowsNeverLandsOnTheDisplaysButtons) {
