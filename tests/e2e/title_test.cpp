@@ -17,6 +17,7 @@
 #include "engine/json/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/preferences_store.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_selection.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -303,6 +304,32 @@ TEST_F(TitleTest, TheLevelSelectsChosenControlStandsOut) {
     if (!chosen) chosen = selected;
     EXPECT_LT(apart(selected, *chosen), 0.01f) << "one colour for the chosen control";
   }
+}
+
+// Every options row's bold label stands clear above its help line: a few
+// pixels part the label's box from the help's at both window sizes.
+TEST_F(TitleTest, TheOptionsLabelsStandClearOfTheirHelpLines) {
+  start("Boot");
+  size_t rows = 0;
+  for (const char* page : {"Display", "Sound", "Play"}) {
+    Node& pageNode = objectAt(w(), std::string("Canvas/OptionsScreen/Panel/") + page).node();
+    for (Node* row : pageNode.children()) {
+      SceneObject *label = nullptr, *help = nullptr;
+      for (Node* c : row->children()) {
+        if (c->object().name() == "Label") label = &c->object();
+        if (c->object().name() == "Help") help = &c->object();
+      }
+      if (!label || !help) continue;
+      ++rows;
+      for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << row->object().path() << " at " << screen.x << "x" << screen.y);
+        UIRectF l = screenRectOf(*label, screen), h = screenRectOf(*help, screen);
+        EXPECT_GE(l.y - (h.y + h.height), 2.0f * screen.y / 720.0f) << "label from " << l.y << ", help up to "
+                                                                    << h.y + h.height;
+      }
+    }
+  }
+  EXPECT_GE(rows, 8u) << "the rows of the three pages";
 }
 
 TEST_F(TitleTest, WalkingWithTheArrowsNeverLandsOnTheDisplaysButtons) {
