@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "actors/kelto_entity.h"
 #include "actors/kelto_pursuer_behavior.h"
@@ -119,14 +120,18 @@ void KeltoGuardAttention::drawCone() {
   Physics* physics = world().service<Physics>();
   const Vec3 lift{0, KeltoEntity::kWallRayHeight, 0};
   f->center = eye + Vec3{0, kConeLift, 0};
+  // One fan of rays: the walls round the guard are gathered once for all of
+  // them, rather than each ray walking past every guard crowded near it.
+  thread_local std::vector<Vec3> dirs;
+  thread_local std::vector<float> reach;
+  dirs.clear();
   for (int i = 0; i <= n; ++i) {
     float a = heading - half + 2 * half * static_cast<float>(i) / static_cast<float>(n);
-    Vec3 d{std::cos(a), 0, std::sin(a)};
-    float reach = p.viewDistance;
-    if (physics)
-      if (auto hit = physics->raycast(eye + lift, d, p.viewDistance, p.sightMask)) reach = hit->distance;
-    f->rim.push_back(eye + d * reach + Vec3{0, kConeLift, 0});
+    dirs.push_back({std::cos(a), 0, std::sin(a)});
   }
+  reach.assign(dirs.size(), p.viewDistance);
+  if (physics) physics->raycastFan(eye + lift, dirs, p.viewDistance, p.sightMask, reach);
+  for (size_t i = 0; i < dirs.size(); ++i) f->rim.push_back(eye + dirs[i] * reach[i] + Vec3{0, kConeLift, 0});
 }
 
 KELTO_COMPONENT(KeltoGuardAttention, Script) {

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/layer_set.h"
@@ -73,6 +74,15 @@ class Physics : public Service {
   // The nearest collider on the segment; nothing when the points coincide.
   std::optional<RayHit> linecast(Vec3 from, Vec3 to, LayerSet mask = LayerSet::defaultRaycast(),
                                  QueryTriggers triggers = QueryTriggers::UseSetting);
+  // Many rays from one origin, all as long and with the same mask, as a view
+  // cone casts them: distances[i] becomes how far directions[i] reaches before
+  // the nearest collider (maxDistance when nothing is in the way), exactly as
+  // raycast would find it. The colliders near the origin are gathered once for
+  // the lot, so the rays do not each walk past every body in the area.
+  // Returns false, leaving distances alone, when the origin, the distance or
+  // the sizes cannot make a query; a zero direction reaches maxDistance.
+  bool raycastFan(Vec3 origin, std::span<const Vec3> directions, float maxDistance, LayerSet mask,
+                  std::span<float> distances, QueryTriggers triggers = QueryTriggers::UseSetting);
   // The first collider a sphere moving from `origin` touches. Colliders that
   // already overlap the sphere at the start are not reported.
   std::optional<RayHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kUnlimited,

@@ -5,6 +5,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <vector>
+
 namespace kelto {
 namespace {
 
@@ -110,6 +112,71 @@ std::optional<RayHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDis
   if (!cb.hasHit()) return std::nullopt;
   float d = cb.m_closestHitFraction * maxDistance;
   return makeHit(cb.m_collisionObject, origin + direction * d, cb.normal, d);
+}
+
+namespace {
+
+// The accepted colliders whose bounds meet a box, gathered in one walk of the
+// broadphase.
+struct GatherCallback : btBroadphaseAabbCallback {
+  QueryFilter filter;
+  std::vector<const btBroadphaseProxy*>* out = nullptr;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject))) out->push_back(proxy);
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Physics::raycastFan(Vec3 origin, std::span<const Vec3> directions, float maxDistance, LayerSet mask,
+                         std::span<float> distances, QueryTriggers triggers) {
+  if (directions.size() != distances.size()) return false;
+  if (!finite(origin) || std::isnan(maxDistance) || !(maxDistance > 0)) return false;
+  maxDistance = std::min(maxDistance, kMaxQueryDistance);
+  impl_->sync();
+  QueryFilter filter{mask, triggersOn(triggers, queriesHitTriggers_)};
+  // Every ray stays inside the box of its length round the origin.
+  btVector3 from = bt(origin);
+  btVector3 reach(maxDistance, maxDistance, maxDistance);
+  thread_local std::vector<const btBroadphaseProxy*> near;
+  near.clear();
+  GatherCallback gather;
+  gather.filter = filter;
+  gather.out = &near;
+  impl_->broadphase.aabbTest(from - reach, from + reach, gather);
+
+  btTransform fromT(btQuaternion::getIdentity(), from);
+  for (size_t i = 0; i < directions.size(); ++i) {
+    Vec3 d = directions[i];
+    float limit = maxDistance;
+    if (finite(d) && (d = d.normalized()).sqrLength() != 0 && !near.empty()) {
+      RayCallback cb;
+      cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+      cb.filter = filter;
+      cb.from = from;
+      btVector3 to = bt(origin + d * maxDistance);
+      btTransform toT(btQuaternion::getIdentity(), to);
+      // The broadphase's own cut: only bounds the ray passes through.
+      btVector3 dir = to - from;
+      btVector3 inv(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                    dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+      unsigned sign[3] = {inv[0] < 0, inv[1] < 0, inv[2] < 0};
+      for (const btBroadphaseProxy* proxy : near) {
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar lambda = 1;
+        if (!btRayAabb2(from, inv, sign, bounds, lambda, 0, 1)) continue;
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), co->getCollisionShape(),
+                                        co->getWorldTransform(), cb);
+      }
+      if (cb.hasHit()) limit = cb.m_closestHitFraction * maxDistance;
+    }
+    distances[i] = limit;
+  }
+  return true;
 }
 
 std::optional<RayHit> Physics::linecast(Vec3 from, Vec3 to, LayerSet mask, QueryTriggers triggers) {

@@ -307,5 +307,82 @@ TEST_F(QueriesTest, WireShapesListEveryColliderWithItsPlacement) {
   EXPECT_TRUE(shapes[1].trigger);
 }
 
+// A fan of rays from one point reaches exactly as far as each ray cast on its
+// own would: nearest wall, the origin's own body ignored, masks and triggers
+// obeyed, a moved wall seen at once, and nothing beyond the length.
+TEST_F(QueriesTest, FanOfRaysReachesWhatEachRayWould) {
+  makeSphere(tw, "self", {0, 0, 0}, 0.4f);  // the caster's own body
+  makeBox(tw, "north", {0, 0, 4}, {6, 2, 0.5f});
+  makeBox(tw, "east", {3, 0, 0}, {0.5f, 2, 2}, 5);
+  makeBox(tw, "areaWest", {-2, 0, 0}, Vec3::one(), 0, true);
+  auto& moving = makeBox(tw, "moving", {0, 0, -9});
+  makeSphere(tw, "ball", {-2.5f, 0, -2.5f}, 0.5f);
+  makeBox(tw, "far", {0, 0, 30});
+  moving.node().setPosition({0, 0, -3});  // not stepped: the fan must see the new place
+
+  std::vector<Vec3> dirs;
+  for (int i = 0; i < 48; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / 48;
+    dirs.push_back({std::cos(a), 0, std::sin(a)});
+  }
+  dirs.push_back({0, 0, 7});   // not unit length
+  dirs.push_back({0, 1, 0});   // straight up: nothing
+  dirs.push_back({0, 0, 0});   // no direction: reaches the full length
+  struct Case {
+    LayerSet mask;
+    QueryTriggers triggers;
+    float length;
+  };
+  const Case cases[] = {
+      {LayerSet::all(), QueryTriggers::Ignore, 8},
+      {LayerSet::all(), QueryTriggers::Collide, 8},
+      {LayerSet::only(5), QueryTriggers::Ignore, 8},
+      {LayerSet::defaultRaycast(), QueryTriggers::UseSetting, 3.2f},  // the north wall out of reach
+      {LayerSet::all(), QueryTriggers::Ignore, Physics::kUnlimited},
+      {LayerSet::none(), QueryTriggers::Collide, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> reach(dirs.size(), -1);
+    ASSERT_TRUE(physics.raycastFan({0, 0, 0}, dirs, c.length, c.mask, reach, c.triggers));
+    int hits = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+      auto one = physics.raycast({0, 0, 0}, dirs[i], c.length, c.mask, c.triggers);
+      float expected = one ? one->distance : std::min(c.length, Physics::kMaxQueryDistance);
+      hits += one ? 1 : 0;
+      EXPECT_NEAR(reach[i], expected, kEps) << "ray " << i << " length " << c.length;
+    }
+    if (c.mask.contains(0) && c.length > 5) {
+      EXPECT_GT(hits, 10) << "length " << c.length;
+    }
+  }
+  // The east wall is on layer 5 alone; the trigger only counts when asked.
+  std::vector<Vec3> two{{1, 0, 0}, {-1, 0, 0}};
+  std::vector<float> reach(2);
+  ASSERT_TRUE(physics.raycastFan({0, 0, 0}, two, 8, LayerSet::all(), reach, QueryTriggers::Collide));
+  EXPECT_NEAR(reach[0], 2.75f, kEps);
+  EXPECT_NEAR(reach[1], 1.5f, kEps);
+  ASSERT_TRUE(physics.raycastFan({0, 0, 0}, two, 8, LayerSet::only(0), reach, QueryTriggers::Ignore));
+  EXPECT_NEAR(reach[0], 8, kEps);
+  EXPECT_NEAR(reach[1], 8, kEps);
+}
+
+TEST_F(QueriesTest, FanOfRaysRefusesWhatCannotBeAQuery) {
+  makeBox(tw, "wall", {0, 0, 3});
+  std::vector<Vec3> dirs{{0, 0, 1}};
+  std::vector<float> reach{-1};
+  std::vector<float> tooMany{-1, -1};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(physics.raycastFan({nan, 0, 0}, dirs, 5, LayerSet::all(), reach));
+  EXPECT_FALSE(physics.raycastFan({0, 0, 0}, dirs, 0, LayerSet::all(), reach));
+  EXPECT_FALSE(physics.raycastFan({0, 0, 0}, dirs, nan, LayerSet::all(), reach));
+  EXPECT_FALSE(physics.raycastFan({0, 0, 0}, dirs, 5, LayerSet::all(), tooMany));
+  EXPECT_EQ(reach[0], -1);
+  std::vector<Vec3> bad{{nan, 0, 1}};
+  ASSERT_TRUE(physics.raycastFan({0, 0, 0}, bad, 5, LayerSet::all(), reach));
+  EXPECT_EQ(reach[0], 5);
+  ASSERT_TRUE(physics.raycastFan({0, 0, 0}, dirs, 5, LayerSet::all(), reach));
+  EXPECT_NEAR(reach[0], 2.5f, kEps);
+}
+
 }  // namespace
 }  // namespace kelto
