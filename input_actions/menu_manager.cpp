@@ -52,7 +52,7 @@ void MenuManager::UpdateMenu() {
   kelto::Node* t = _transform.get();
   if (!t) return;
   // Copied: activating content may reparent nodes.
-  std::vector<kelto::Node*> children = t->children();
+  std::vector<kelto::Node*> children(t->children().begin(), t->children().end());
   for (kelto::Node* child : children) child->object().setActive(_isOpened);
 }
 

@@ -23,6 +23,12 @@ class Component {
   virtual ~Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Taken from the small-block slabs (see small_blocks.h).
+  static void* operator new(size_t n) { return blocks::take(n); }
+  static void operator delete(void* p, size_t n) noexcept { blocks::give(p, n); }
+  // Types aligned beyond 16 bytes take the general allocator.
+  static void* operator new(size_t n, std::align_val_t a) { return ::operator new(n, a); }
+  static void operator delete(void* p, size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
 
   SceneObject& object() const { return *object_; }
   Node& node() const;
@@ -72,7 +78,7 @@ class Component {
   friend class SceneObject;
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
-  LifeToken life_ = std::make_shared<int>(0);
+  LifeToken life_ = newLifeToken();
   SourceSpot origin_;
   bool enabled_ = true;
   bool loaded_ = false;

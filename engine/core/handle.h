@@ -6,10 +6,13 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/small_blocks.h"
+
 namespace kelto {
 
 // Every object and component owns one; handles watch it.
 using LifeToken = std::shared_ptr<int>;
+inline LifeToken newLifeToken() { return std::allocate_shared<int>(blocks::Allocator<int>(), 0); }
 
 template <class T>
 class Handle {

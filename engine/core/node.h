@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/small_blocks.h"
 
 namespace kelto {
 
 class SceneObject;
+class Node;
+
+// A node's children, kept in the small-block slabs.
+using ChildList = std::vector<Node*, blocks::Allocator<Node*>>;
 
 class Node {
  public:
@@ -45,7 +50,7 @@ class Node {
   Node* parent() const { return parent_; }
   // keepWorld: keep the world placement (as an editor does); otherwise keep the local values.
   void setParent(Node* newParent, bool keepWorld = true);
-  const std::vector<Node*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   size_t childCount() const { return children_.size(); }
   // Room for n children, for a copy that knows how many it will get.
   void reserveChildren(size_t n) { children_.reserve(n); }
@@ -70,7 +75,7 @@ class Node {
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   Node* parent_ = nullptr;
-  std::vector<Node*> children_;
+  ChildList children_;
   bool dirty_ = true;
 };
 

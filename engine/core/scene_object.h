@@ -16,12 +16,18 @@ namespace kelto {
 class World;
 struct Scene;
 
+// An object's components, the list kept in the small-block slabs.
+using ComponentList = std::vector<std::unique_ptr<Component>, blocks::Allocator<std::unique_ptr<Component>>>;
+
 class SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
+  // Taken from the small-block slabs (see small_blocks.h).
+  static void* operator new(size_t n) { return blocks::take(n); }
+  static void operator delete(void* p, size_t n) noexcept { blocks::give(p, n); }
 
   World& world() const { return *world_; }
   Node& node() { return node_; }
@@ -47,7 +53,7 @@ class SceneObject {
   // Destroys this object and its children at the end of the frame (or after delay seconds).
   void destroy(float delay = 0);
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   template <class T>
   T* get() const {
     for (auto& c : components_)
@@ -123,8 +129,8 @@ class SceneObject {
   Scene* scene_ = nullptr;
   Node node_;
   SourceSpot origin_;
-  std::vector<std::unique_ptr<Component>> components_;
-  LifeToken life_ = std::make_shared<int>(0);
+  ComponentList components_;
+  LifeToken life_ = newLifeToken();
   mutable CloneNote cloneNote_;
 };
 

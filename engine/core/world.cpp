@@ -63,13 +63,18 @@ SceneObject& World::createObject(std::string name, Node* parent, bool live) {
 
 void World::bringToLife(SceneObject& root) {
   // Mark the whole tree live, then activate depth first, parents before children.
-  std::vector<SceneObject*> stack{&root};
+  // The walk's list is kept between calls: growing a fresh one for a large
+  // tree is a large request every time.
+  std::vector<SceneObject*> stack = std::move(lifeStack_);
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     o->live_ = true;
     for (Node* c : o->node_.children()) stack.push_back(&c->object());
   }
+  lifeStack_ = std::move(stack);
   Node* p = root.node_.parent();
   refreshHierarchy(root, !p || p->object().activeInHierarchy_);
 }
@@ -239,7 +244,7 @@ void World::destroyTree(SceneObject& obj) {
   if (!h) return;
   // The children go with their parent, so the parent lets go of them all at
   // once rather than one at a time (which costs the number of children each).
-  std::vector<Node*> children = std::move(obj.node_.children_);
+  ChildList children = std::move(obj.node_.children_);
   obj.node_.children_.clear();
   for (Node* c : children) destroyTree(c->object());
   for (auto& c : obj.components_) {

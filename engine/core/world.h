@@ -23,7 +23,7 @@ struct Scene {
   std::string name;
   std::string path;
   int buildIndex = -1;
-  LifeToken life = std::make_shared<int>(0);
+  LifeToken life = newLifeToken();
 };
 
 // Points of the frame at which services run, in order.
@@ -163,6 +163,7 @@ class World {
   void compactObjects();
   std::vector<std::vector<Node*>> walkBuffers_;  // refreshHierarchy's copies of child lists, by depth
   size_t walkDepth_ = 0;
+  std::vector<SceneObject*> lifeStack_;  // bringToLife's walk, kept between calls
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   std::vector<Component*> active_;

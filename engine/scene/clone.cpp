@@ -41,8 +41,7 @@ uint64_t nextCloneStamp() {
 }
 
 struct PendingCopy {
-  Component* dst;
-  const Component* src;
+  Component* dst;  // its values copied, references still naming the source tree
 };
 
 // The list of components still to fill in, kept between copies: a fresh
@@ -81,7 +80,12 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
     copy->setOrigin(c->origin());
     if (!c->enabled()) copy->setEnabled(false);
     map.noteComponent(*c, copy);
-    work.push_back({copy, c.get()});
+    // Values are copied while the source is at hand; references in them are
+    // pointed at the copies once the whole tree exists.
+    forEachField(type, [&](const FieldInfo& f) {
+      if (f.type->copy) f.type->copy(f.in(copy), f.in(c.get()));
+    });
+    work.push_back({copy});
   }
   // A copy placed inside its own source must not be copied again (copies
   // join the end of the list, past the children counted here).
@@ -122,9 +126,11 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
       return;
     case FieldKind::EventHook: {
       // Only the scene-data bindings travel: code listeners belong to the
-      // source (they capture it) and a copy adds its own when it loads.
+      // source (they capture it) and a copy adds its own when it loads. The
+      // hook holds a fresh copy of the source's here, so its bindings are
+      // taken rather than copied again.
       auto* hook = static_cast<EventHook*>(value);
-      std::vector<HookBinding> bindings = hook->bindings();
+      std::vector<HookBinding> bindings = std::move(hook->bindings());
       remapBindings(bindings, map);
       *hook = EventHook();
       hook->bindings() = std::move(bindings);
@@ -132,7 +138,7 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
     }
     case FieldKind::IntEventHook: {
       auto* hook = static_cast<IntEventHook*>(value);
-      std::vector<HookBinding> bindings = hook->bindings();
+      std::vector<HookBinding> bindings = std::move(hook->bindings());
       remapBindings(bindings, map);
       *hook = IntEventHook();
       hook->bindings() = std::move(bindings);
@@ -162,11 +168,7 @@ SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat 
   SceneObject& root = copyTree(world, source, parent, map, work);
   root.node().setPositionAndRotation(position, rotation);
   for (const PendingCopy& w : work) {
-    forEachField(w.dst->type(), [&](const FieldInfo& f) {
-      void* dst = f.in(w.dst);
-      if (f.type->copy) f.type->copy(dst, f.in(const_cast<Component*>(w.src)));
-      remap(dst, *f.type, map);
-    });
+    forEachField(w.dst->type(), [&](const FieldInfo& f) { remap(f.in(w.dst), *f.type, map); });
   }
   work.clear();
   keptWork() = std::move(work);

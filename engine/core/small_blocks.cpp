@@ -1,0 +1,98 @@
+#include "engine/core/small_blocks.h"
+
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELTO_BLOCKS_GENERAL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELTO_BLOCKS_GENERAL 1
+#endif
+#endif
+
+namespace kelto::blocks {
+namespace {
+
+#ifndef KELTO_BLOCKS_GENERAL
+// Sizes up to 1 KB in steps of 16 bytes, then powers of two.
+constexpr size_t kSmallClasses = 1024 / kGrain;
+constexpr size_t kClasses = kSmallClasses + 7;  // 2, 4, ... 128 KB
+static_assert(kLargestPooled == size_t{1024} << 7);
+constexpr size_t kSlabBytes = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// One thread's lists. Slabs are never handed back: blocks of a thread that
+// has ended may still be in use elsewhere.
+struct Shelves {
+  FreeBlock* free[kClasses] = {};
+  char* cursor[kClasses] = {};
+  char* end[kClasses] = {};
+};
+
+Shelves& shelves() {
+  static thread_local Shelves s;
+  return s;
+}
+
+inline size_t classOf(size_t size) {
+  if (size <= 1024) return size == 0 ? 0 : (size - 1) / kGrain;
+  size_t k = kSmallClasses;
+  for (size_t cap = 2048; cap < size; cap <<= 1) ++k;
+  return k;
+}
+
+inline size_t blockBytes(size_t k) { return k < kSmallClasses ? (k + 1) * kGrain : size_t{1024} << (k - kSmallClasses + 1); }
+
+void* carve(Shelves& s, size_t k) {
+  const size_t bytes = blockBytes(k);
+  if (static_cast<size_t>(s.end[k] - s.cursor[k]) < bytes) {
+    // Large blocks come eight to a slab, which the system maps on its own.
+    const size_t slabBytes = bytes * 8 > kSlabBytes ? bytes * 8 : kSlabBytes;
+    char* slab = static_cast<char*>(::operator new(slabBytes));
+    s.cursor[k] = slab;
+    s.end[k] = slab + slabBytes - slabBytes % bytes;
+  }
+  void* p = s.cursor[k];
+  s.cursor[k] += bytes;
+  return p;
+}
+#endif
+
+}  // namespace
+
+#ifdef KELTO_BLOCKS_GENERAL
+void* take(size_t size) { return ::operator new(size); }
+void give(void* p, size_t size) noexcept { ::operator delete(p, size); }
+bool pooled() { return false; }
+#else
+void* take(size_t size) {
+  if (size > kLargestPooled) return ::operator new(size);
+  Shelves& s = shelves();
+  const size_t k = classOf(size);
+  if (FreeBlock* b = s.free[k]) {
+    s.free[k] = b->next;
+    return b;
+  }
+  return carve(s, k);
+}
+
+void give(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size > kLargestPooled) {
+    ::operator delete(p, size);
+    return;
+  }
+  Shelves& s = shelves();
+  const size_t k = classOf(size);
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = s.free[k];
+  s.free[k] = b;
+}
+
+bool pooled() { return true; }
+#endif
+
+}  // namespace kelto::blocks

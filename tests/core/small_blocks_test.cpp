@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/small_blocks.h"
+#include "engine/core/world.h"
+#include "engine/reflect/register.h"
+#include "tests/support/test_world.h"
+
+namespace kelto {
+namespace {
+
+struct Plain : Script {
+  int value = 0;
+};
+KELTO_COMPONENT(Plain, Script) { t.field("value", &Plain::value); }
+
+// Aligned past what the slabs give: such types take the general allocator.
+struct alignas(64) Wide : Script {
+  float lanes[16] = {};
+};
+KELTO_COMPONENT(Wide, Script) {}
+
+TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndApart) {
+  // Sizes inside a step, at its edges, past the small steps, and past the slabs.
+  const size_t sizes[] = {1, 8, 16, 17, 100, 280, 1023, 1024, 1025, 2048, 5000, 40000, 131072, 200000};
+  struct Taken {
+    unsigned char* p;
+    size_t size;
+    unsigned char fill;
+  };
+  std::vector<Taken> taken;
+  unsigned char fill = 1;
+  for (size_t size : sizes)
+    for (int i = 0; i < 40; ++i) {
+      auto* p = static_cast<unsigned char*>(blocks::take(size));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
+      std::memset(p, fill, size);
+      taken.push_back({p, size, fill});
+      fill = static_cast<unsigned char>(fill % 250 + 1);
+    }
+  // Every block still holds what was written into it: none overlaps another.
+  for (const Taken& t : taken) {
+    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
+    EXPECT_TRUE(intact) << "block of " << t.size << " bytes was overwritten";
+  }
+  for (const Taken& t : taken) blocks::give(t.p, t.size);
+}
+
+TEST(SmallBlocks, AFreedBlockIsTakenAgainForItsSize) {
+  if (!blocks::pooled()) GTEST_SKIP() << "this build takes every block from the general allocator";
+  std::set<void*> freed;
+  std::vector<void*> held;
+  for (int i = 0; i < 10; ++i) held.push_back(blocks::take(280));
+  for (void* p : held) {
+    freed.insert(p);
+    blocks::give(p, 280);
+  }
+  // Sizes of the same step share the freed blocks; other steps do not.
+  void* other = blocks::take(600);
+  EXPECT_EQ(freed.count(other), 0u);
+  blocks::give(other, 600);
+  for (int i = 0; i < 10; ++i) {
+    void* again = blocks::take(273 + static_cast<size_t>(i));
+    EXPECT_EQ(freed.count(again), 1u) << i;
+    freed.erase(again);
+  }
+}
+
+TEST(SmallBlocks, AlignedComponentsGetTheirAlignment) {
+  test::TestWorld tw;
+  auto& o = tw->createObject("wide");
+  std::vector<Wide*> added;
+  for (int i = 0; i < 8; ++i) added.push_back(o.add<Wide>());
+  for (Wide* w : added) EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % alignof(Wide), 0u);
+  tw->destroyImmediate(o);
+}
+
+// A component made where a destroyed one stood is not reached through the
+// destroyed one's handles, whichever order objects go in.
+TEST(SmallBlocks, HandlesOfFreedObjectsStayEmptyWhenTheirBlocksAreReused) {
+  test::TestWorld tw;
+  std::vector<SceneObject*> objects;
+  std::vector<Handle<Plain>> handles;
+  std::vector<Handle<SceneObject>> objectHandles;
+  for (int i = 0; i < 64; ++i) {
+    auto& o = tw->createObject("o" + std::to_string(i));
+    tw->createObject("child", &o.node());
+    auto* p = o.add<Plain>();
+    p->value = i;
+    objects.push_back(&o);
+    handles.emplace_back(p);
+    objectHandles.emplace_back(&o);
+  }
+  // Every third one goes, one at a time, then as many new ones are made.
+  std::set<const void*> oldPlaces;
+  for (int i = 0; i < 64; i += 3) {
+    oldPlaces.insert(handles[static_cast<size_t>(i)].get());
+    tw->destroyImmediate(*objects[static_cast<size_t>(i)]);
+  }
+  size_t reused = 0;
+  std::vector<Handle<Plain>> fresh;
+  for (int i = 0; i < 22; ++i) {
+    auto& o = tw->createObject("new");
+    auto* p = o.add<Plain>();
+    p->value = 1000 + i;
+    reused += oldPlaces.count(p);
+    fresh.emplace_back(p);
+  }
+  if (blocks::pooled()) {
+    EXPECT_GT(reused, 0u);
+  }
+  for (int i = 0; i < 64; ++i) {
+    auto k = static_cast<size_t>(i);
+    if (i % 3 == 0) {
+      EXPECT_FALSE(handles[k]) << i;
+      EXPECT_FALSE(objectHandles[k]) << i;
+    } else {
+      ASSERT_TRUE(handles[k]) << i;
+      EXPECT_EQ(handles[k]->value, i);
+      EXPECT_EQ(objectHandles[k]->node().childCount(), 1u);
+    }
+  }
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    ASSERT_TRUE(fresh[i]);
+    EXPECT_EQ(fresh[i]->value, 1000 + static_cast<int>(i));
+  }
+  EXPECT_EQ(tw->objectCount(), 64u * 2 - 22u * 2 + 22u);
+}
+
+}  // namespace
+}  // namespace kelto
