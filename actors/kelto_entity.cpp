@@ -37,15 +37,23 @@ void KeltoEntity::onUpdate() {
   Node& n = node();
   Vec3 pos = n.position();
   Vec3 eye = pos + Vec3{0, kWallRayHeight, 0};
-  Physics& physics = Physics::of(world());
-  if (stepX != 0.0f && physics.raycast(eye, n.right() * stepX, kWallRayLength)) stepX = 0;
-  if (stepZ != 0.0f && physics.raycast(eye, n.up() * stepZ, kWallRayLength)) stepZ = 0;
   // Walking diagonally at a box's corner, each axis ray passes beside the box
   // while the step itself goes into it; once inside, rays no longer see the
   // box and the entity walks through. The step's own direction is tested too,
   // and the smaller component gives way, so the entity slides off the corner.
-  if (stepX != 0.0f && stepZ != 0.0f && physics.raycast(eye, n.right() * stepX + n.up() * stepZ, kWallRayLength))
-    (std::abs(stepX) >= std::abs(stepZ) ? stepZ : stepX) = 0;
+  // The three rays go out as one fan (a zero step casts nothing), so they walk
+  // past the bodies crowded round the entity once, not three times.
+  if (stepX != 0.0f || stepZ != 0.0f) {
+    const Vec3 rays[3] = {n.right() * stepX, n.up() * stepZ,
+                          stepX != 0.0f && stepZ != 0.0f ? n.right() * stepX + n.up() * stepZ : Vec3{}};
+    float reach[3] = {kWallRayLength, kWallRayLength, kWallRayLength};
+    Physics::of(world()).raycastFan(eye, rays, kWallRayLength, LayerSet::defaultRaycast(), reach);
+    bool blockedX = reach[0] < kWallRayLength, blockedZ = reach[1] < kWallRayLength;
+    bool blockedStep = reach[2] < kWallRayLength;
+    if (blockedX) stepX = 0;
+    if (blockedZ) stepZ = 0;
+    if (stepX != 0.0f && stepZ != 0.0f && blockedStep) (std::abs(stepX) >= std::abs(stepZ) ? stepZ : stepX) = 0;
+  }
   if (stepX != 0.0f || stepZ != 0.0f) n.setPosition({pos.x + stepX, pos.y, pos.z + stepZ});
   if (RigidBody* rb = m_rb.get()) rb->setVelocity({});
 }
