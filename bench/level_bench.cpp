@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/services.h"
+#include "bench/bench_frames.h"
 #include "dialogue/kelto_text_loader.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -48,57 +49,18 @@
 namespace kelto {
 namespace {
 
+using bench::HeadlessLevel;
+using bench::reportSpread;
+using bench::threadCpuSeconds;
+
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kRouteFrames = 60 * 60;
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Level01 with the kelto binary's services over the headless back end, its
-// route script fed each frame; adverts are only recorded.
-struct Level01Game {
-  std::unique_ptr<PlatformBackend> backend = makeHeadlessBackend();
-  std::unique_ptr<World> world = std::make_unique<World>();
-  std::optional<InputScriptPlayer> script;
-  bool ok = false;
-
-  explicit Level01Game(const char* scriptName) {
-    world->log().setStderr(false);
-    recordAdverts();
-    if (!registerServices(*world, {KELTO_SOURCE_ASSETS, std::string(), backend.get()})) return;
-    auto& input = *world->service<Input>();
-    std::vector<std::string> axes;
-    for (auto& a : input.axes()) axes.push_back(a.name);
-    InputScript s = InputScript::load((std::filesystem::path(KELTO_SOURCE_ASSETS) / "Input" / scriptName).string(), &axes);
-    if (!s.ok()) return;
-    script.emplace(std::move(s));
-    input.addFeeder([this](Input& in) {
-      script->apply(world->clock().frameCount(), world->clock().unscaledTime(), in, world.get());
-    });
-    ok = world->service<SceneManager>()->loadSceneNow("Level01");
-  }
-  ~Level01Game() { world.reset(); }
-};
-
-void reportSpread(benchmark::State& state, std::vector<double> frames) {
-  if (frames.empty()) return;
-  double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
-  std::sort(frames.begin(), frames.end());
-  auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e6; };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = frames.back() * 1e6;
-  state.counters["mean_us"] = mean * 1e6;
-}
 
 void playRoute(benchmark::State& state, bool objective) {
   std::vector<double> frames;
   for (auto _ : state) {
     state.PauseTiming();
-    Level01Game game("level01_caught.txt");
+    HeadlessLevel game("Level01", "level01_caught.txt");
     if (!game.ok) {
       state.SkipWithError("Level01 did not load");
       return;
@@ -127,7 +89,7 @@ void BM_Level01Pursuers(benchmark::State& state) {
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Level01Game game("level01_streak.txt");
+    HeadlessLevel game("Level01", "level01_streak.txt");
     if (!game.ok) {
       state.SkipWithError("Level01 did not load");
       return;
@@ -196,7 +158,7 @@ BENCHMARK(BM_Level01Pursuers)
     ->Unit(benchmark::kMillisecond);
 
 void BM_TextBankLookup(benchmark::State& state) {
-  Level01Game game("level01_streak.txt");
+  HeadlessLevel game("Level01", "level01_streak.txt");
   if (!game.ok) {
     state.SkipWithError("Level01 did not load");
     return;
@@ -206,7 +168,7 @@ void BM_TextBankLookup(benchmark::State& state) {
 BENCHMARK(BM_TextBankLookup);
 
 void BM_SaveDocumentParse(benchmark::State& state) {
-  Level01Game game("level01_streak.txt");
+  HeadlessLevel game("Level01", "level01_streak.txt");
   KeltoGameManager* gm = KeltoGameManager::singleton.get();
   if (!game.ok || !gm) {
     state.SkipWithError("Level01 did not load");

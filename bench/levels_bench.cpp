@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/scene_script_player.h"
+#include "bench/bench_frames.h"
 #include "app/services.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -41,61 +42,19 @@
 namespace kelto {
 namespace {
 
+using bench::HeadlessLevel;
+using bench::reportSpread;
+using bench::threadCpuSeconds;
+
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kMinute = 60 * 60;
 const std::string kInput = (std::filesystem::path(KELTO_SOURCE_ASSETS) / "Input").string();
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// A level with the kelto binary's services over the headless back end and its
-// script fed each frame; adverts are only recorded.
-struct LevelGame {
-  std::unique_ptr<PlatformBackend> backend = makeHeadlessBackend();
-  std::unique_ptr<World> world = std::make_unique<World>();
-  std::optional<InputScriptPlayer> script;
-  bool ok = false;
-
-  LevelGame(const std::string& scene, const std::string& scriptName) {
-    world->log().setStderr(false);
-    recordAdverts();
-    if (!registerServices(*world, {KELTO_SOURCE_ASSETS, std::string(), backend.get()})) return;
-    auto& input = *world->service<Input>();
-    if (!scriptName.empty()) {
-      std::vector<std::string> axes;
-      for (auto& a : input.axes()) axes.push_back(a.name);
-      InputScript s = InputScript::load((std::filesystem::path(kInput) / scriptName).string(), &axes);
-      if (!s.ok()) return;
-      script.emplace(std::move(s));
-      input.addFeeder([this](Input& in) {
-        script->apply(world->clock().frameCount(), world->clock().unscaledTime(), in, world.get());
-      });
-    }
-    ok = world->service<SceneManager>()->loadSceneNow(scene);
-  }
-  ~LevelGame() { world.reset(); }
-};
-
-void reportSpread(benchmark::State& state, std::vector<double> frames) {
-  if (frames.empty()) return;
-  double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
-  std::sort(frames.begin(), frames.end());
-  auto at = [&](double q) { return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e6; };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = frames.back() * 1e6;
-  state.counters["mean_us"] = mean * 1e6;
-  state.counters["frames"] = static_cast<double>(frames.size());
-}
 
 void levelFrames(benchmark::State& state, const char* scene, const char* script) {
   std::vector<double> frames;
   for (auto _ : state) {
     state.PauseTiming();
-    LevelGame game(scene, script);
+    HeadlessLevel game(scene, script);
     if (!game.ok) {
       state.SkipWithError("the level did not load");
       return;
@@ -112,7 +71,7 @@ void levelFrames(benchmark::State& state, const char* scene, const char* script)
 }
 
 void navBake(benchmark::State& state, const char* scene) {
-  LevelGame game(scene, "");
+  HeadlessLevel game(scene, "");
   if (!game.ok) {
     state.SkipWithError("the level did not load");
     return;

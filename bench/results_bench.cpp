@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_frames.h"
 #include "actors/kelto_entity.h"
 #include "actors/kelto_entity_player.h"
 #include "actors/kelto_relays.h"
@@ -44,14 +45,11 @@
 namespace kelto {
 namespace {
 
+using bench::threadCpuSeconds;
+
 namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

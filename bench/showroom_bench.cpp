@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_frames.h"
 #include "app/services.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
@@ -28,14 +29,11 @@
 namespace kelto {
 namespace {
 
+using bench::reportSpread;
+using bench::threadCpuSeconds;
+
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 60;
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The app's services over the headless back end; the back end outlives the world.
 struct HeadlessGame {
@@ -49,20 +47,6 @@ struct HeadlessGame {
   }
   ~HeadlessGame() { world.reset(); }
 };
-
-// Median and 99th percentile of the per-frame times, in microseconds, as
-// counters <prefix>median_us and <prefix>p99_us.
-void reportSpread(benchmark::State& state, std::vector<double> frames, const std::string& prefix = "") {
-  if (frames.empty()) return;
-  std::sort(frames.begin(), frames.end());
-  auto at = [&](double q) {
-    size_t i = static_cast<size_t>(q * static_cast<double>(frames.size() - 1) + 0.5);
-    return frames[std::min(i, frames.size() - 1)] * 1e6;
-  };
-  state.counters[prefix + "median_us"] = at(0.5);
-  state.counters[prefix + "p99_us"] = at(0.99);
-  if (prefix.empty()) state.counters["max_us"] = frames.back() * 1e6;
-}
 
 void BM_ShowroomFrame(benchmark::State& state) {
   HeadlessGame g;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_frames.h"
 #include "app/services.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_backend.h"
@@ -32,13 +33,9 @@ extern char** environ;
 namespace kelto {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using bench::threadCpuSeconds;
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+constexpr float kDt = 1.0f / 60.0f;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/json/json_blocks.h"
 #include "engine/json/json_writer.h"
@@ -146,31 +147,20 @@ void relocateFresh(T* to, const T* from, size_t n) {
   }
 }
 
-ArrayRep* growArray(ArrayRep* a, size_t need) {
+// A container's storage with room for `need` items: the same one while it
+// fits, else a larger one (at least double) with the items moved over.
+template <class Rep>
+Rep* grow(Rep* a, size_t need) {
   size_t cap = a ? a->capacity : 0;
   if (a && need <= cap) return a;
   size_t next = std::max<size_t>(need, cap < 4 ? 4 : cap * 2);
-  ArrayRep* b = ArrayRep::make(next);
+  Rep* b = Rep::make(next);
   if (a) {
     relocate(b->items(), a->items(), a->size);
     b->size = a->size;
     b->flat = a->flat;
-    json_detail::freeBlock(a, ArrayRep::bytesFor(a->capacity));
-  }
-  return b;
-}
-
-ObjectRep* growObject(ObjectRep* o, size_t need) {
-  size_t cap = o ? o->capacity : 0;
-  if (o && need <= cap) return o;
-  size_t next = std::max<size_t>(need, cap < 4 ? 4 : cap * 2);
-  ObjectRep* b = ObjectRep::make(next);
-  if (o) {
-    relocate(b->items(), o->items(), o->size);
-    b->size = o->size;
-    b->flat = o->flat;
-    o->dropIndex();
-    json_detail::freeBlock(o, ObjectRep::bytesFor(o->capacity));
+    if constexpr (std::is_same_v<Rep, ObjectRep>) a->dropIndex();
+    json_detail::freeBlock(a, Rep::bytesFor(a->capacity));
   }
   return b;
 }
@@ -519,7 +509,7 @@ JsonValue& JsonValue::set(std::string_view key, JsonValue value) {
   }
   // The new key is copied before the block moves, in case it points into it.
   JsonMember member{JsonKey(key), std::move(value)};
-  ObjectRep* o = growObject(objectRep(), size() + 1);
+  ObjectRep* o = grow(objectRep(), size() + 1);
   raw_.big.block = o;
   JsonMember* slot = new (o->items() + o->size) JsonMember(std::move(member));
   ++o->size;
@@ -529,7 +519,7 @@ JsonValue& JsonValue::set(std::string_view key, JsonValue value) {
 }
 
 JsonValue& JsonValue::appendElement(JsonValue value) {
-  ArrayRep* a = growArray(arrayRep(), size() + 1);
+  ArrayRep* a = grow(arrayRep(), size() + 1);
   raw_.big.block = a;
   JsonValue* slot = new (a->items() + a->size) JsonValue(std::move(value));
   ++a->size;

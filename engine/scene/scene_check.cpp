@@ -85,15 +85,7 @@ class Checker {
       return;
     }
     // A prefab outside the assets folder: checked on its own.
-    ++prefabs_;
-    SceneDocument doc = parseSceneFile(file);
-    SceneErrors duplicates;
-    if (doc.ok()) findDuplicateKeys(doc.root, doc.file, duplicates);
-    report(duplicates);
-    SceneUsage nested;
-    nested.componentChecks = true;
-    report(validatePrefab(doc, resources_, &nested));
-    checkUses(nested);
+    checkPrefabDocument(file);
   }
 
   void checkAllPrefabs() {
@@ -144,6 +136,11 @@ class Checker {
     if (!checkedPrefabs_.insert(use.path).second) return;
     std::string file = resources_.findFile(use.path, {".yaml", ".yml"});
     if (file.empty()) return;  // reported as missing where it is named
+    checkPrefabDocument(file);
+  }
+
+  // One prefab file: its keys, its fields and what it names.
+  void checkPrefabDocument(const std::string& file) {
     ++prefabs_;
     SceneDocument doc = parseSceneFile(file);
     SceneErrors duplicates;
