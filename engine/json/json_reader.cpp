@@ -2,6 +2,7 @@
 
 #include "engine/json/json_blocks.h"
 #include "engine/json/json_powers.h"
+#include "engine/json/json_scan.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace kelto {
@@ -63,11 +65,12 @@ uint32_t keyHash(std::string_view k) {
   return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
 }
 
-// Values and members of the arrays and objects being read, moved out bytewise
-// into each one's block when it closes, so a container is allocated once, at
-// its final size. Kept per thread between documents.
+// Values and members of the arrays and objects being read, as plain words,
+// copied into each one's block when it closes, so a container is allocated
+// once, at its final size. Kept per thread between documents.
 template <class T>
 struct RawStack {
+  static_assert(std::is_trivially_copyable_v<T>);
   T* data = nullptr;
   size_t size = 0;
   size_t capacity = 0;
@@ -75,18 +78,11 @@ struct RawStack {
   RawStack() = default;
   RawStack(const RawStack&) = delete;
   RawStack& operator=(const RawStack&) = delete;
-  ~RawStack() {
-    destroyFrom(0);
-    std::free(data);
-  }
-  template <class... A>
-  [[gnu::always_inline]] T& emplace(A&&... a) {
+  ~RawStack() { std::free(data); }
+  [[gnu::always_inline]] void push(const T& v) {
     if (size == capacity) [[unlikely]] grow();
-    T* slot = new (data + size) T(std::forward<A>(a)...);
-    ++size;
-    return *slot;
+    data[size++] = v;
   }
-  T& push(T&& v) { return emplace(std::move(v)); }
   [[gnu::noinline]] void grow() {
     size_t next = capacity ? capacity * 2 : 256;
     T* d = static_cast<T*>(std::malloc(next * sizeof(T)));
@@ -96,18 +92,16 @@ struct RawStack {
     data = d;
     capacity = next;
   }
-  void destroyFrom(size_t to) {
-    while (size > to) data[--size].~T();
-  }
-  // The entries above `to` were moved out bytewise.
-  void forget(size_t to) { size = to; }
 };
 
+using Bits = JsonValue::Bits;
+using MemberBits = JsonValue::MemberBits;
+
 struct Scratch {
-  RawStack<JsonValue> values;
-  RawStack<JsonMember> members;
-  std::vector<uint32_t> hashes;  // beside members
-  std::string text;              // a string with escapes, decoded
+  RawStack<Bits> values;
+  RawStack<MemberBits> members;
+  RawStack<uint32_t> hashes;  // beside members
+  std::string text;           // a string with escapes, decoded
 };
 
 // Objects with more members than this look duplicates up in a table of their
@@ -128,10 +122,11 @@ class Reader {
       : s_(text.data()), n_(text.size()), scratch_(scratch), valuesBase_(scratch.values.size),
         membersBase_(scratch.members.size) {}
   ~Reader() {
-    // After a failure (or an exception) the partly read containers are still here.
-    scratch_.values.destroyFrom(valuesBase_);
-    scratch_.members.destroyFrom(membersBase_);
-    scratch_.hashes.resize(membersBase_);
+    // After a failure (or an exception) the partly read containers are still
+    // here; they own nothing outside the arena.
+    scratch_.values.size = valuesBase_;
+    scratch_.members.size = membersBase_;
+    scratch_.hashes.size = membersBase_;
     // Still here only when the text did not parse: those values were the arena's.
     json_detail::Arena::destroy(arena_);
   }
@@ -141,14 +136,15 @@ class Reader {
     // Some editors start UTF-8 files with a byte-order mark.
     if (n_ >= 3 && std::memcmp(s_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
     skipSpace();
-    if (!parseValue(r.value, 0)) return fail(std::move(r));
+    Bits top;
+    if (!parseValue(top, 0)) return fail(std::move(r));
     skipSpace();
     if (pos_ < n_) {
       error("unexpected text after the value");
       return fail(std::move(r));
     }
     // The document's blocks go with its top value.
-    r.value.takeArena(arena_);
+    r.value = JsonValue::adoptDocument(top, arena_);
     arena_ = nullptr;
     return r;
   }
@@ -189,33 +185,13 @@ class Reader {
 
   bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
-  void skipSpace() {
-    while (pos_ < n_) {
-      unsigned char c = static_cast<unsigned char>(s_[pos_]);
-      if (c > ' ') return;
-      if (c == ' ') {
-        ++pos_;
-        // Indentation comes in long runs of spaces.
-        if constexpr (std::endian::native == std::endian::little) {
-          while (pos_ + 8 <= n_) {
-            uint64_t w;
-            std::memcpy(&w, s_ + pos_, 8);
-            uint64_t other = w ^ 0x2020202020202020ull;
-            if (other) {
-              pos_ += static_cast<size_t>(std::countr_zero(other)) >> 3;
-              break;
-            }
-            pos_ += 8;
-          }
-        }
-        continue;
-      }
-      if (c != '\t' && c != '\n' && c != '\r') return;
-      ++pos_;
-    }
+  [[gnu::always_inline]] void skipSpace() {
+    // Most values are followed straight by a comma or a bracket.
+    if (pos_ < n_ && static_cast<unsigned char>(s_[pos_]) > ' ') return;
+    pos_ = json_detail::spaceEnd(s_, pos_, n_);
   }
 
-  bool parseValue(JsonValue& out, int depth) {
+  bool parseValue(Bits& out, int depth) {
     if (pos_ >= n_) return error("unexpected end of input");
     char c = s_[pos_];
     switch (c) {
@@ -224,25 +200,30 @@ class Reader {
       case '"': {
         std::string_view str;
         if (!parseString(str)) return false;
-        out = JsonValue::arenaString(str, arena());
+        out = JsonValue::stringBits(str, arena());
         return true;
       }
-      case 't': return parseWord("true", JsonValue(true), out);
-      case 'f': return parseWord("false", JsonValue(false), out);
-      case 'n': return parseWord("null", JsonValue(), out);
+      case 't': return parseWord("true", JsonValue::boolBits(true), out);
+      case 'f': return parseWord("false", JsonValue::boolBits(false), out);
+      case 'n': return parseWord("null", JsonValue::nullBits(), out);
       default:
-        if (c == '-' || isDigit(c)) return parseNumber(out);
+        if (c == '-' || isDigit(c)) {
+          double d;
+          if (!parseNumber(d)) return false;
+          out = JsonValue::numberBits(d);
+          return true;
+        }
         return unexpected();
     }
   }
 
-  bool parseWord(std::string_view word, JsonValue value, JsonValue& out) {
+  bool parseWord(std::string_view word, Bits value, Bits& out) {
     if (n_ - pos_ < word.size() || std::memcmp(s_ + pos_, word.data(), word.size()) != 0 ||
         (pos_ + word.size() < n_ && isIdentPart(s_[pos_ + word.size()]))) {
       return unexpected();
     }
     pos_ += word.size();
-    out = std::move(value);
+    out = value;
     return true;
   }
 
@@ -251,10 +232,10 @@ class Reader {
     return !error("nesting deeper than " + std::to_string(kJsonMaxDepth) + " levels");
   }
 
-  bool parseArray(JsonValue& out, int depth) {
+  bool parseArray(Bits& out, int depth) {
     if (tooDeep(depth)) return false;
     ++pos_;  // '['
-    RawStack<JsonValue>& values = scratch_.values;
+    RawStack<Bits>& values = scratch_.values;
     const size_t start = values.size;
     skipSpace();
     while (true) {
@@ -266,11 +247,11 @@ class Reader {
         // Numbers go straight in: arrays of coordinates are mostly numbers.
         double d;
         if (!parseNumber(d)) return false;
-        values.emplace(d);
+        values.push(JsonValue::numberBits(d));
       } else {
-        JsonValue v;
+        Bits v;
         if (!parseValue(v, depth)) return false;
-        values.push(std::move(v));
+        values.push(v);
       }
       skipSpace();
       if (at(',')) {
@@ -285,8 +266,8 @@ class Reader {
       if (pos_ >= n_) return error("unexpected end of input: expected ',' or ']'");
       return error("expected ',' or ']'");
     }
-    out = JsonValue::adoptElements(values.data + start, values.size - start, arena());
-    values.forget(start);
+    out = JsonValue::elementsBits(values.data + start, values.size - start, arena());
+    values.size = start;
     return true;
   }
 
@@ -317,19 +298,19 @@ class Reader {
 
   // Position (from `start`) of an earlier member with this key, or -1; records the key as seen otherwise.
   std::ptrdiff_t findOrNote(KeySet& set, size_t start, std::string_view key, uint32_t h) {
-    JsonMember* m = scratch_.members.data + start;
-    const uint32_t* hashes = scratch_.hashes.data() + start;
+    const MemberBits* m = scratch_.members.data + start;
+    const uint32_t* hashes = scratch_.hashes.data + start;
     size_t count = scratch_.members.size - start;
     if (!set.table.empty()) {
       size_t mask = set.table.size() - 1;
       for (size_t s = h & mask; uint32_t slot = set.table[s]; s = (s + 1) & mask)
-        if (hashes[slot - 1] == h && m[slot - 1].key.view() == key) return slot - 1;
+        if (hashes[slot - 1] == h && JsonValue::stringViewOf(m[slot - 1].key) == key) return slot - 1;
       return -1;
     }
     uint64_t bit = uint64_t{1} << (h & 63);
     if (set.mask & bit) {
       for (size_t i = 0; i < count; ++i)
-        if (hashes[i] == h && m[i].key.view() == key) return static_cast<std::ptrdiff_t>(i);
+        if (hashes[i] == h && JsonValue::stringViewOf(m[i].key) == key) return static_cast<std::ptrdiff_t>(i);
     }
     set.mask |= bit;
     return -1;
@@ -337,7 +318,7 @@ class Reader {
 
   void noteAppended(KeySet& set, size_t start) {
     size_t count = scratch_.members.size - start;
-    const uint32_t* hashes = scratch_.hashes.data() + start;
+    const uint32_t* hashes = scratch_.hashes.data + start;
     if (set.table.empty()) {
       if (count < kTableFrom) return;
     } else if (count * 2 <= set.table.size()) {
@@ -350,10 +331,10 @@ class Reader {
     for (size_t i = 0; i < count; ++i) tableInsert(set.table, hashes[i], static_cast<uint32_t>(i));
   }
 
-  bool parseObject(JsonValue& out, int depth) {
+  bool parseObject(Bits& out, int depth) {
     if (tooDeep(depth)) return false;
     ++pos_;  // '{'
-    RawStack<JsonMember>& members = scratch_.members;
+    RawStack<MemberBits>& members = scratch_.members;
     const size_t start = members.size;
     KeySet seen;
     skipSpace();
@@ -364,7 +345,7 @@ class Reader {
       }
       std::string_view keyText;
       if (!parseKey(keyText)) return false;
-      JsonKey key = JsonValue::arenaKey(keyText, arena());
+      const Bits key = JsonValue::stringBits(keyText, arena());
       skipSpace();
       if (!at(':')) {
         return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
@@ -375,16 +356,14 @@ class Reader {
       uint32_t h = keyHash(keyText);
       std::ptrdiff_t earlier = findOrNote(seen, start, keyText, h);
       skipSpace();
-      JsonValue value;
+      Bits value;
       if (!parseValue(value, depth)) return false;
       // A key that occurs twice keeps its first place and takes the later value.
       if (earlier >= 0) {
-        members.data[start + static_cast<size_t>(earlier)].value = std::move(value);
+        members.data[start + static_cast<size_t>(earlier)].value = value;
       } else {
-        JsonMember& m = members.emplace();
-        m.key = std::move(key);
-        m.value = std::move(value);
-        scratch_.hashes.push_back(h);
+        members.push({key, value});
+        scratch_.hashes.push(h);
         noteAppended(seen, start);
       }
       skipSpace();
@@ -400,9 +379,9 @@ class Reader {
       if (pos_ >= n_) return error("unexpected end of input: expected ',' or '}'");
       return error("expected ',' or '}'");
     }
-    out = JsonValue::adoptMembers(members.data + start, members.size - start, arena());
-    members.forget(start);
-    scratch_.hashes.resize(start);
+    out = JsonValue::membersBits(members.data + start, members.size - start, arena());
+    members.size = start;
+    scratch_.hashes.size = start;
     return true;
   }
 
@@ -421,30 +400,7 @@ class Reader {
   }
 
   // Moves pos_ to the next quote, backslash or control character (or the end).
-  void skipPlainText() {
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-      while (pos_ + 8 <= n_) {
-        uint64_t w;
-        std::memcpy(&w, s_ + pos_, 8);
-        uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
-        // A byte's high bit ends up set where it is a quote, a backslash or
-        // below 0x20; the lowest such byte is always a true one.
-        uint64_t hits = ((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w);
-        hits &= highs;
-        if (hits) {
-          pos_ += static_cast<size_t>(std::countr_zero(hits)) >> 3;
-          return;
-        }
-        pos_ += 8;
-      }
-    }
-    while (pos_ < n_) {
-      unsigned char c = static_cast<unsigned char>(s_[pos_]);
-      if (c == '"' || c == '\\' || c < 0x20) return;
-      ++pos_;
-    }
-  }
+  [[gnu::always_inline]] void skipPlainText() { pos_ = json_detail::plainTextEnd(s_, pos_, n_); }
 
   // The text of the string at pos_: a view of the input when it has no
   // escapes, else of the decoded copy in the scratch (valid until the next string).
@@ -630,13 +586,6 @@ class Reader {
     } else if (r.ec != std::errc() || r.ptr != s_ + end) {
       return error("invalid number", start);
     }
-    return true;
-  }
-
-  bool parseNumber(JsonValue& out) {
-    double d;
-    if (!parseNumber(d)) return false;
-    out = JsonValue(d);
     return true;
   }
 

@@ -283,13 +283,16 @@ void JsonValue::detach() {
   *this = std::move(copy);
 }
 
-void JsonValue::takeArena(json_detail::Arena* arena) noexcept {
-  if (!hasBlock()) {
+JsonValue JsonValue::adoptDocument(Bits top, json_detail::Arena* arena) noexcept {
+  JsonValue v;
+  std::memcpy(static_cast<void*>(&v.raw_), &top, sizeof top);
+  if (!v.hasBlock()) {
     json_detail::Arena::destroy(arena);
-    return;
+    return v;
   }
-  uint8_t tag = static_cast<uint8_t>((raw_.small.tag & ~kInArena) | kArenaRoot);
-  raw_.big.head = reinterpret_cast<uintptr_t>(arena) | tag;
+  uint8_t tag = static_cast<uint8_t>((v.raw_.small.tag & ~kInArena) | kArenaRoot);
+  v.raw_.big.head = reinterpret_cast<uintptr_t>(arena) | tag;
+  return v;
 }
 
 void JsonValue::release() {
@@ -334,69 +337,47 @@ void JsonValue::release() {
   raw_.big.block = nullptr;
 }
 
-JsonValue JsonValue::adoptElements(JsonValue* values, size_t n, json_detail::Arena* arena) {
-  JsonValue v = array();
+JsonValue::Bits JsonValue::elementsBits(const Bits* values, size_t n, json_detail::Arena* arena) {
+  Bits v{static_cast<uint8_t>(Type::Array), 0};
   if (n == 0) return v;
-  if (arena) {
-    auto* a = static_cast<ArrayRep*>(arena->alloc(ArrayRep::bytesFor(n)));
-    a->size = static_cast<uint32_t>(n);
-    a->capacity = static_cast<uint32_t>(n);
-    a->flat = 1;
-    relocateFresh(a->items(), values, n);
-    v.raw_.big.head |= kInArena;
-    v.raw_.big.block = a;
-    return v;
-  }
-  ArrayRep* a = ArrayRep::make(n);
-  for (size_t i = 0; i < n && a->flat; ++i)
-    if (values[i].ownsBlock()) a->flat = 0;
-  relocateFresh(a->items(), values, n);
+  if (n > (uint32_t{1} << 31) - 1) throw std::length_error("JSON array too large");
+  auto* a = static_cast<ArrayRep*>(arena->alloc(ArrayRep::bytesFor(n)));
   a->size = static_cast<uint32_t>(n);
-  v.raw_.big.block = a;
+  a->capacity = static_cast<uint32_t>(n);
+  a->flat = 1;
+  relocateFresh(reinterpret_cast<Bits*>(a->items()), values, n);
+  v.head |= kInArena;
+  v.bits = reinterpret_cast<uintptr_t>(a);
   return v;
 }
 
-JsonValue JsonValue::adoptMembers(JsonMember* members, size_t n, json_detail::Arena* arena) {
-  JsonValue v = object();
+JsonValue::Bits JsonValue::membersBits(const MemberBits* members, size_t n, json_detail::Arena* arena) {
+  Bits v{static_cast<uint8_t>(Type::Object), 0};
   if (n == 0) return v;
-  if (arena) {
-    if (n > std::numeric_limits<uint32_t>::max() / 4) throw std::length_error("JSON object too large");
-    auto* o = static_cast<ObjectRep*>(arena->alloc(ObjectRep::bytesFor(n)));
-    o->size = static_cast<uint32_t>(n);
-    o->capacity = static_cast<uint32_t>(n);
-    o->index = nullptr;
-    o->indexSlots = 0;
-    o->flat = 1;
-    o->arena = arena;
-    relocateFresh(o->items(), members, n);
-    v.raw_.big.head |= kInArena;
-    v.raw_.big.block = o;
-    return v;
-  }
-  ObjectRep* o = ObjectRep::make(n);
-  for (size_t i = 0; i < n && o->flat; ++i)
-    if (members[i].value.ownsBlock() || members[i].key.text_.ownsBlock()) o->flat = 0;
-  relocateFresh(o->items(), members, n);
+  if (n > std::numeric_limits<uint32_t>::max() / 4) throw std::length_error("JSON object too large");
+  auto* o = static_cast<ObjectRep*>(arena->alloc(ObjectRep::bytesFor(n)));
   o->size = static_cast<uint32_t>(n);
-  v.raw_.big.block = o;
+  o->capacity = static_cast<uint32_t>(n);
+  o->index = nullptr;
+  o->indexSlots = 0;
+  o->flat = 1;
+  o->arena = arena;
+  relocateFresh(reinterpret_cast<MemberBits*>(o->items()), members, n);
+  v.head |= kInArena;
+  v.bits = reinterpret_cast<uintptr_t>(o);
   return v;
 }
 
-JsonValue JsonValue::arenaString(std::string_view s, json_detail::Arena* arena) {
-  if (s.size() <= kSmallCapacity) return JsonValue(s);
-  JsonValue v;
+std::string_view JsonValue::blockStringOf(const Bits& b) {
+  const auto* r = reinterpret_cast<const StringRep*>(static_cast<uintptr_t>(b.bits));
+  return {reinterpret_cast<const char*>(r + 1), r->size};
+}
+
+JsonValue::Bits JsonValue::arenaStringBits(std::string_view s, json_detail::Arena* arena) {
   auto* r = static_cast<StringRep*>(arena->alloc(StringRep::bytesFor(s.size())));
   r->size = s.size();
   std::memcpy(r->data(), s.data(), s.size());
-  v.raw_.big.head = static_cast<uint8_t>(Type::String) | kInArena;
-  v.raw_.big.block = r;
-  return v;
-}
-
-JsonKey JsonValue::arenaKey(std::string_view s, json_detail::Arena* arena) {
-  // Most keys are short and made in place.
-  if (s.size() <= kSmallCapacity) return JsonKey(s);
-  return JsonKey(arenaString(s, arena));
+  return {static_cast<uint8_t>(Type::String) | kInArena, reinterpret_cast<uintptr_t>(r)};
 }
 
 const JsonValue& JsonValue::null() {

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -174,19 +176,45 @@ class JsonValue {
   // Deep equality; object members compare in order, numbers by value.
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
-  // For the reader: an array or object made of `n` values or members that
-  // are moved in bytewise (the sources are left without an owner and must
-  // not be destroyed). The members' keys must be distinct.
-  // With an arena, the block comes from it, and the values must own no
-  // blocks of their own (they are the arena's too).
-  static JsonValue adoptElements(JsonValue* values, size_t n, json_detail::Arena* arena = nullptr);
-  static JsonValue adoptMembers(JsonMember* members, size_t n, json_detail::Arena* arena = nullptr);
-  // For the reader: a string or key whose block (if any) comes from the arena.
-  static JsonValue arenaString(std::string_view s, json_detail::Arena* arena);
-  static JsonKey arenaKey(std::string_view s, json_detail::Arena* arena);
-  // For the reader: this value, made from `arena`, becomes the document's top
-  // value and owns the arena (which is released now if the value has no block).
-  void takeArena(json_detail::Arena* arena) noexcept;
+  // For the reader, which builds a document as plain words: a value's two
+  // words, moved about bytewise while the document is read. Every block of
+  // a document being read comes from its arena, so no value owns one and
+  // none needs destroying on the way.
+  struct Bits {
+    uint64_t head;
+    uint64_t bits;
+  };
+  struct MemberBits {
+    Bits key;
+    Bits value;
+  };
+  static Bits nullBits() { return {0, 0}; }
+  static Bits boolBits(bool b) { return {static_cast<uint8_t>(Type::Bool), b ? 1u : 0u}; }
+  static Bits numberBits(double d) {
+    Bits b;
+    b.head = static_cast<uint8_t>(Type::Number);
+    std::memcpy(&b.bits, &d, sizeof d);
+    return b;
+  }
+  // A string (or key); one longer than a value holds is copied into the arena.
+  [[gnu::always_inline]] static Bits stringBits(std::string_view s, json_detail::Arena* arena) {
+    if (s.size() <= kSmallCapacity) return smallStringBits(s.data(), s.size());
+    return arenaStringBits(s, arena);
+  }
+  // The text of a string's words (a view into `b` itself for a short one).
+  static std::string_view stringViewOf(const Bits& b) {
+    const char* p = reinterpret_cast<const char*>(&b);
+    const auto tag = static_cast<uint8_t>(p[0]);
+    if (tag & kSmall) return {p + 1, static_cast<size_t>(tag >> 4)};
+    return blockStringOf(b);
+  }
+  // An array or object of `n` values or members, copied bytewise into a block
+  // from the arena. The members' keys must be distinct.
+  static Bits elementsBits(const Bits* values, size_t n, json_detail::Arena* arena);
+  static Bits membersBits(const MemberBits* members, size_t n, json_detail::Arena* arena);
+  // The document's top value, made from its words and `arena`: it owns the
+  // arena (which is released now if the value has no block).
+  static JsonValue adoptDocument(Bits top, json_detail::Arena* arena) noexcept;
 
  private:
   friend struct json_detail::ObjectRep;
@@ -196,6 +224,41 @@ class JsonValue {
   // Only on values that are not small strings (whose top bits are the length):
   static constexpr uint8_t kInArena = 0x10;   // the block is an arena's; never freed alone
   static constexpr uint8_t kArenaRoot = 0x20; // the top of a document: owns the arena (in `head`)
+
+  static Bits smallStringBits(const char* p, size_t n) {
+    const uint64_t tag = static_cast<uint8_t>(static_cast<uint8_t>(Type::String) | kSmall | (n << 4));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The bytes of up to 15 as one little-endian number (lo, hi), read with
+      // a few overlapping loads instead of byte stores; the text starts at
+      // the value's second byte.
+      uint64_t lo = 0, hi = 0;
+      if (n >= 8) {
+        std::memcpy(&lo, p, 8);
+        if (n > 8) {
+          std::memcpy(&hi, p + n - 8, 8);
+          hi >>= 8 * (16 - n);
+        }
+      } else if (n >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        lo = x | (static_cast<uint64_t>(y) << (8 * (n - 4)));
+      } else if (n > 0) {
+        lo = static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << (8 * (n / 2)) |
+             static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << (8 * (n - 1));
+      }
+      return {tag | lo << 8, lo >> 56 | hi << 8};
+    } else {
+      Raw r{};
+      r.small.tag = static_cast<uint8_t>(tag);
+      std::memcpy(r.small.chars, p, n);
+      Bits b;
+      std::memcpy(&b, &r, sizeof b);
+      return b;
+    }
+  }
+  static Bits arenaStringBits(std::string_view s, json_detail::Arena* arena);
+  static std::string_view blockStringOf(const Bits& b);
 
   static JsonValue fromTag(Type t) {
     JsonValue v;
@@ -269,5 +332,6 @@ struct JsonMember {
 };
 
 static_assert(sizeof(JsonValue) == 16);
+static_assert(sizeof(JsonValue::Bits) == sizeof(JsonValue) && sizeof(JsonValue::MemberBits) == sizeof(JsonMember));
 
 }  // namespace kelto
