@@ -248,6 +248,11 @@ class Reader {
         double d;
         if (!parseNumber(d)) return false;
         values.push(JsonValue::numberBits(d));
+      } else if (pos_ < n_ && s_[pos_] == '"') {
+        // So do strings (lists of lines of text).
+        std::string_view str;
+        if (!parseString(str)) return false;
+        values.push(JsonValue::stringBits(str, arena()));
       } else {
         Bits v;
         if (!parseValue(v, depth)) return false;
@@ -281,11 +286,11 @@ class Reader {
     return true;
   }
 
-  // Keys of one object being read: a 64-bit mask of hash bits rules most
+  // Keys of one object being read: a 256-bit mask of hash bits rules most
   // repeats out at once; a hit compares the stored hashes, then the keys.
   // Large objects switch to a table, so even huge ones read in linear time.
   struct KeySet {
-    uint64_t mask = 0;
+    uint64_t mask[4] = {};
     std::vector<uint32_t> table;  // member position + 1, or 0
   };
 
@@ -307,12 +312,13 @@ class Reader {
         if (hashes[slot - 1] == h && JsonValue::stringViewOf(m[slot - 1].key) == key) return slot - 1;
       return -1;
     }
-    uint64_t bit = uint64_t{1} << (h & 63);
-    if (set.mask & bit) {
+    uint64_t& word = set.mask[(h >> 6) & 3];
+    const uint64_t bit = uint64_t{1} << (h & 63);
+    if (word & bit) {
       for (size_t i = 0; i < count; ++i)
         if (hashes[i] == h && JsonValue::stringViewOf(m[i].key) == key) return static_cast<std::ptrdiff_t>(i);
     }
-    set.mask |= bit;
+    word |= bit;
     return -1;
   }
 
@@ -404,16 +410,20 @@ class Reader {
 
   // The text of the string at pos_: a view of the input when it has no
   // escapes, else of the decoded copy in the scratch (valid until the next string).
-  bool parseString(std::string_view& result) {
-    size_t open = pos_;
-    ++pos_;  // '"'
-    size_t run = pos_;
-    skipPlainText();
-    if (pos_ < n_ && s_[pos_] == '"') {
+  [[gnu::always_inline]] bool parseString(std::string_view& result) {
+    const size_t run = pos_ + 1;  // past '"'
+    pos_ = json_detail::plainTextEnd(s_, run, n_);
+    if (pos_ < n_ && s_[pos_] == '"') [[likely]] {
       result = std::string_view(s_ + run, pos_ - run);
       ++pos_;
       return true;
     }
+    return parseEscapedString(run - 1, run, result);
+  }
+
+  // The rest of a string from pos_ on, which holds an escape, a control
+  // character or the end of the input; [run, pos_) is plain text before it.
+  [[gnu::noinline]] bool parseEscapedString(size_t open, size_t run, std::string_view& result) {
     std::string& out = scratch_.text;
     out.clear();
     while (true) {

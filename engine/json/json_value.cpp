@@ -376,7 +376,20 @@ std::string_view JsonValue::blockStringOf(const Bits& b) {
 JsonValue::Bits JsonValue::arenaStringBits(std::string_view s, json_detail::Arena* arena) {
   auto* r = static_cast<StringRep*>(arena->alloc(StringRep::bytesFor(s.size())));
   r->size = s.size();
-  std::memcpy(r->data(), s.data(), s.size());
+  // Longer than a value holds (16 bytes or more). Most are a line of text or
+  // a long key: copied in a few wide moves, without a call.
+  const char* from = s.data();
+  char* to = r->data();
+  const size_t n = s.size();
+  if (n <= 32) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
   return {static_cast<uint8_t>(Type::String) | kInArena, reinterpret_cast<uintptr_t>(r)};
 }
 
