@@ -19,15 +19,17 @@ class KeltoEnemyBehaviorBase : public Script {
   // first enemy of the run activates.
   static std::optional<std::vector<KeltoEnemyBehaviorBase*>> enemiesInPlay;
 
-  Handle<KeltoEntity> user;
-  bool aggro = false;
-  Vec3 targetPoint;
+  // The hooks and the indicator come first and what every frame reads last,
+  // so that it lies together with the frame's fields of the enemy types.
   EventHook onSpotted;
   EventHook onLoseTarget;
   EventHook onFrenzy;
-  float stunTime = 0;
   Handle<SceneObject> revealIndicator;
+  Handle<KeltoEntity> user;
   Handle<SceneObject> hitTrigger;
+  Vec3 targetPoint;
+  float stunTime = 0;
+  bool aggro = false;
   bool bossEnemy = false;
 
   void onActivate() override;

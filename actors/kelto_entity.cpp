@@ -138,8 +138,8 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
     if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
     return;
   }
-  Vec3 from = node().position();
-  Vec3 heading = (waypoint - from).normalized();
+  // Nothing has moved the entity since `pos` was read.
+  Vec3 heading = (waypoint - pos).normalized();
   if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
   movementDirection = {heading.x, heading.z};
 }

@@ -26,12 +26,13 @@ class KeltoEntity : public KeltoObject {
   // How far from a point the navigation mesh is searched.
   static constexpr float kVerifyRadius = 5.0f;
 
+  // What a step reads, together.
   float movementSpeed = 0;
   Vec2 movementDirection;
+  bool debugLogging = false;
   Handle<NavMeshAgent> pathFinder;
   NavPath autoNavPath;
   EventHook onActivateHook;  // "onActivate" in scene files
-  bool debugLogging = false;
 
   void MoveToPosition(Node* warpPoint);
   void AutoNavigation(Vec3 targetPosition);

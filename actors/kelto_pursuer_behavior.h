@@ -16,18 +16,32 @@ class DebugDraw;
 
 class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
  public:
+  // What every step reads, together (see the base's fields).
   Vec2 movementSpeeds;
   float viewDistance = 5;
   float fieldOfView = 45;
+  LayerSet sightMask;
+  int32_t patrolNode = 0;
+  Vec3 viaPoint;
+  Handle<Node> patrolPathContainer;
+  Handle<SpriteRenderer> sprite;
+  Handle<KeltoSpriteSequence> animStunned;
+
+ private:
+  // What the latest sight test found.
+  struct Sight {
+    bool seen = false;
+    Vec3 playerOnMesh;
+  };
+  Sight sight_;
+  bool emptyPatrolWarned_ = false;
+
+ public:
+  // Read on a change of state, or never.
+  Handle<KeltoSpriteSequence> animIdle, animWalk, animRun;
   float enemyAvoidance = 4;
   Handle<Node> avoidancePoint;
-  LayerSet sightMask;
-  Handle<Node> patrolPathContainer;
-  int32_t patrolNode = 0;
   Rgba debugColor{0, 0, 0, 0};
-  Vec3 viaPoint;
-  Handle<SpriteRenderer> sprite;
-  Handle<KeltoSpriteSequence> animIdle, animWalk, animRun, animStunned;
 
   void onActivate() override;
   void frameStep() override;
@@ -46,14 +60,7 @@ class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
   bool patrol();
   // Target point, path and view cone, while the debug view is on.
   void drawDebug(DebugDraw& dd);
-  bool emptyPatrolWarned_ = false;
   std::minstd_rand debugRandom_;
-  // What the latest sight test found.
-  struct Sight {
-    bool seen = false;
-    Vec3 playerOnMesh;
-  };
-  Sight sight_;
 };
 
 }  // namespace kelto

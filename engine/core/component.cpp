@@ -10,8 +10,7 @@ namespace kelto {
 Node& Component::node() const { return object_->node(); }
 World& Component::world() const { return object_->world(); }
 
-void Component::setEnabled(bool on) {
-  if (enabled_ == on) return;
+void Component::changeEnabled(bool on) {
   enabled_ = on;
   object_->world().setComponentEnabled(*this, on);
 }

@@ -36,7 +36,10 @@ class Component {
   const TypeInfo& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }
-  void setEnabled(bool on);
+  // Scripts set the same state every frame; only a change reaches the World.
+  void setEnabled(bool on) {
+    if (on != enabled_) changeEnabled(on);
+  }
   // Enabled, on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
@@ -76,16 +79,18 @@ class Component {
  private:
   friend class World;
   friend class SceneObject;
+  void changeEnabled(bool on);
+  // The object and the flags, read by every frame's calls, lead.
   SceneObject* object_ = nullptr;
-  const TypeInfo* type_ = nullptr;
-  LifeToken life_ = newLifeToken();
-  SourceSpot origin_;
   bool enabled_ = true;
   bool loaded_ = false;
   bool activeNow_ = false;   // onActivate called, onDeactivate not yet
   bool started_ = false;
   bool startQueued_ = false;
   int32_t activeIndex_ = -1;  // position in the World's list of active components
+  const TypeInfo* type_ = nullptr;
+  LifeToken life_ = newLifeToken();
+  SourceSpot origin_;
   mutable CloneNote cloneNote_;
 };
 

@@ -8,6 +8,7 @@
 namespace kelto {
 
 void Node::markDirty() {
+  positionKnown_ = false;
   if (!dirty_) {
     dirty_ = true;
     object_->world().noteTransformChanged(*object_);
@@ -30,7 +31,11 @@ void Node::setLocalScale(Vec3 s) {
 
 Vec3 Node::position() const {
   if (!parent_) return localPosition_;
-  return parent_->transformPoint(localPosition_);
+  if (!positionKnown_) {
+    position_ = parent_->transformPoint(localPosition_);
+    positionKnown_ = true;
+  }
+  return position_;
 }
 
 Quat Node::rotation() const {

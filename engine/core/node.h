@@ -66,6 +66,7 @@ class Node {
 
  private:
   void markDirty();
+  void forgetPosition() { positionKnown_ = false; }
   void addChild(Node* c) { children_.push_back(c); }
   void removeChild(Node* c);
   friend class World;
@@ -77,6 +78,12 @@ class Node {
   Node* parent_ = nullptr;
   ChildList children_;
   bool dirty_ = true;
+  // The world position, kept once worked out until this node or one above it
+  // moves (a move marks every node below it, so the kept one is never stale):
+  // scripts ask for it many times a frame, and working it out reads every
+  // node up to the root.
+  mutable bool positionKnown_ = false;
+  mutable Vec3 position_{};
 };
 
 }  // namespace kelto

@@ -11,7 +11,7 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setActive(bool on) { world_->setObjectActive(*this, on); }
+void SceneObject::changeActive(bool on) { world_->setObjectActive(*this, on); }
 
 void SceneObject::markPersistent() { world_->markPersistent(*this); }
 

@@ -42,7 +42,10 @@ class SceneObject {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
-  void setActive(bool on);
+  // Scripts set the same state every frame; only a change reaches the World.
+  void setActive(bool on) {
+    if (on != activeSelf_) changeActive(on);
+  }
 
   // The scene this object belongs to; null once it is kept across scene loads.
   Scene* scene() const { return scene_; }
@@ -115,16 +118,19 @@ class SceneObject {
     for (Node* ch : node_.children()) ch->object().collectInChildren<T>(out, includeInactive);
   }
   const TypeInfo& typeInfoFor(const std::type_info& ti);
+  void changeActive(bool on);
 
+  // What a frame asks of an object most (its world, its flags, its layer)
+  // comes first, in one cache line.
   World* world_;
-  std::string name_;
-  std::string id_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool live_ = false;       // lifecycle calls are made (false while a loader builds it)
   bool persistent_ = false;
   bool destroyPending_ = false;
+  std::string name_;
+  std::string id_;
   size_t slot_ = 0;  // position in the World's list of objects
   Scene* scene_ = nullptr;
   Node node_;

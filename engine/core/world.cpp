@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/core/gui_event.h"
@@ -13,6 +14,11 @@ World* g_current = nullptr;
 }  // namespace
 
 World* World::current() { return g_current; }
+
+size_t World::newServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World() {
   g_current = this;
@@ -37,7 +43,11 @@ World::~World() {
       for (auto& c : o->components_)
         if (c->loaded_) c->onDestroy();
   objects_.clear();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+    // A service going away is no longer found by the ones still running down.
+    serviceSlots_[it->slot] = nullptr;
+    services_.erase(it->type);
+  }
   if (isolated_) return;
   resetAllStaticState();
   if (g_current == this) g_current = nullptr;
@@ -55,6 +65,7 @@ SceneObject& World::createObject(std::string name, Node* parent, bool live) {
   objects_.push_back(std::move(obj));
   if (parent) {
     ref.node_.parent_ = parent;
+    ref.node_.forgetPosition();
     parent->addChild(&ref.node_);
   }
   ref.activeInHierarchy_ = live && (!parent || parent->object().activeInHierarchy_);
@@ -256,6 +267,7 @@ void World::destroyTree(SceneObject& obj) {
   }
   if (Node* p = obj.node_.parent()) p->removeChild(&obj.node_);
   obj.node_.parent_ = nullptr;
+  obj.node_.forgetPosition();
   freeObject(obj);
 }
 

@@ -88,16 +88,21 @@ class World {
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
 
   // --- services and phases -------------------------------------------------
+  // A lookup is an index into a short list: scripts ask for services many
+  // times per frame each.
   template <class T>
   T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    size_t slot = serviceSlot<T>();
+    return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
   }
   template <class T>
   T& setService(std::unique_ptr<T> s) {
     T& ref = *s;
+    size_t slot = serviceSlot<T>();
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = &ref;
     services_[std::type_index(typeid(T))] = std::move(s);
-    serviceOrder_.push_back(std::type_index(typeid(T)));
+    serviceOrder_.push_back({std::type_index(typeid(T)), slot});
     return ref;
   }
   // Returns an id for removePhaseHook.
@@ -188,7 +193,20 @@ class World {
   std::vector<PhaseHook> phaseHooks_;
   int nextHookId_ = 1;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  struct ServiceEntry {
+    std::type_index type;
+    size_t slot;
+  };
+  std::vector<ServiceEntry> serviceOrder_;
+  // The services by their type's number (serviceSlot), null where none is set.
+  std::vector<Service*> serviceSlots_;
+  // A small number per service type, given the first time the type is used.
+  static size_t newServiceSlot();
+  template <class T>
+  static size_t serviceSlot() {
+    static const size_t slot = newServiceSlot();
+    return slot;
+  }
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool isolated_ = false;

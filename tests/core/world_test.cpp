@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,113 @@ TEST_F(WorldTest, WorldPlacementFollowsParents) {
   EXPECT_NEAR(c.node().position().y, 5, 1e-5);
   EXPECT_NEAR(c.node().position().z, 5, 1e-5);
   EXPECT_EQ(p.node().find("c"), &c.node());
+}
+
+// The world position worked out from the local values of every node above,
+// without anything a node keeps.
+Vec3 placeFromLocals(const Node& n) {
+  if (!n.parent()) return n.localPosition();
+  const Node& p = *n.parent();
+  return placeFromLocals(p) + p.rotation().rotate(scale(p.lossyScale(), n.localPosition()));
+}
+
+TEST_F(WorldTest, KeptWorldPositionsFollowEveryMoveAbove) {
+  auto& root = tw->createObject("root");
+  auto& mid = tw->createObject("mid", &root.node());
+  auto& leaf = tw->createObject("leaf", &mid.node());
+  auto& other = tw->createObject("other");
+  other.node().setLocalPosition({-3, 1, 4});
+  other.node().setLocalEulerAngles({0, -45, 0});
+  mid.node().setLocalPosition({0, 0, 2});
+  leaf.node().setLocalPosition({1, 0.5f, 0});
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Move> moves = {
+      {"root moves", [&] { root.node().setLocalPosition({4, 0, -1}); }},
+      {"root turns", [&] { root.node().setLocalEulerAngles({0, 90, 0}); }},
+      {"root grows", [&] { root.node().setLocalScale({2, 1, 3}); }},
+      {"mid turns", [&] { mid.node().setLocalEulerAngles({30, 0, 0}); }},
+      {"mid placed in the world", [&] { mid.node().setPosition({7, 2, 7}); }},
+      {"mid turned in the world", [&] { mid.node().setRotation(Quat::fromEuler({0, 0, 60})); }},
+      {"mid under another, kept in place", [&] { mid.node().setParent(&other.node(), true); }},
+      {"other moves", [&] { other.node().setLocalPosition({1, 1, 1}); }},
+      {"mid back, keeping its local values", [&] { mid.node().setParent(&root.node(), false); }},
+      {"leaf to the top, kept in place", [&] { leaf.node().setParent(nullptr, true); }},
+      {"leaf under other, keeping its local values", [&] { leaf.node().setParent(&other.node(), false); }},
+      {"other turns", [&] { other.node().setLocalEulerAngles({0, 10, 0}); }},
+  };
+  const SceneObject* watched[] = {&mid, &leaf};
+  // Once with the nodes still marked moved from before, once cleared (as the
+  // physics leaves them after reading the moves).
+  for (bool cleared : {false, true}) {
+    for (const Move& m : moves) {
+      for (const SceneObject* o : watched) (void)o->node().position();  // kept from here on
+      if (cleared)
+        for (SceneObject* o : {&root, &mid, &leaf, &other}) o->node().clearTransformDirty();
+      m.apply();
+      for (const SceneObject* o : watched) {
+        Vec3 got = o->node().position(), want = placeFromLocals(o->node());
+        EXPECT_NEAR(got.x, want.x, 1e-4f) << m.what << ", " << o->name() << (cleared ? " (cleared)" : "");
+        EXPECT_NEAR(got.y, want.y, 1e-4f) << m.what << ", " << o->name() << (cleared ? " (cleared)" : "");
+        EXPECT_NEAR(got.z, want.z, 1e-4f) << m.what << ", " << o->name() << (cleared ? " (cleared)" : "");
+      }
+    }
+  }
+}
+
+struct FirstService : Service {
+  World* world = nullptr;
+  std::vector<std::string>* seen = nullptr;
+  ~FirstService() override;
+};
+struct SecondService : Service {
+  World* world = nullptr;
+  std::vector<std::string>* seen = nullptr;
+  int mark = 0;
+  ~SecondService() override {
+    if (seen)
+      seen->push_back(fmt::format("second {} goes; first {}, second {}", mark, world->service<FirstService>() ? "found" : "gone",
+                                  world->service<SecondService>() ? "found" : "gone"));
+  }
+};
+FirstService::~FirstService() {
+  if (seen) seen->push_back(fmt::format("first goes; second {}", world->service<SecondService>() ? "found" : "gone"));
+}
+struct NeverSetService : Service {};
+
+TEST_F(WorldTest, ServicesAreFoundPerWorldReplacedAndGoneAsTheWorldEnds) {
+  std::vector<std::string> seen;
+  {
+    World w{World::Isolated{}};
+    World bare{World::Isolated{}};
+    auto first = std::make_unique<FirstService>();
+    first->world = &w;
+    first->seen = &seen;
+    FirstService& f = w.setService(std::move(first));
+    auto second = std::make_unique<SecondService>();
+    second->world = &w;
+    second->seen = &seen;
+    second->mark = 1;
+    w.setService(std::move(second));
+    EXPECT_EQ(w.service<FirstService>(), &f);
+    EXPECT_EQ(w.service<NeverSetService>(), nullptr);
+    EXPECT_EQ(bare.service<FirstService>(), nullptr) << "a service of one world is not another's";
+    EXPECT_EQ(bare.service<SecondService>(), nullptr);
+    auto replacement = std::make_unique<SecondService>();
+    replacement->world = &w;
+    replacement->seen = &seen;
+    replacement->mark = 2;
+    SecondService& r = w.setService(std::move(replacement));
+    EXPECT_EQ(w.service<SecondService>(), &r);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "second 1 goes; first found, second found") << "the replacement is in place as the old one goes";
+    seen.clear();
+  }
+  // Last set goes first; a service going away is not found, neither by
+  // itself nor by those still there.
+  EXPECT_EQ(seen, (std::vector<std::string>{"second 2 goes; first found, second gone", "first goes; second gone"}));
 }
 
 TEST_F(WorldTest, PersistentObjectsSurviveSceneUnload) {
