@@ -42,7 +42,7 @@ void appendUtf8(uint32_t cp, std::string& out) {
   }
 }
 
-// A cheap hash of a key, only to tell keys apart while an object is read.
+// A cheap hash of a key, only to tell keys apart when an object is closed.
 uint32_t keyHash(std::string_view k) {
   const char* p = k.data();
   size_t n = k.size();
@@ -100,13 +100,9 @@ using MemberBits = JsonValue::MemberBits;
 struct Scratch {
   RawStack<Bits> values;
   RawStack<MemberBits> members;
-  RawStack<uint32_t> hashes;  // beside members
+  std::vector<uint32_t> table;  // for merging repeated keys
   std::string text;           // a string with escapes, decoded
 };
-
-// Objects with more members than this look duplicates up in a table of their
-// own instead of scanning their hashes.
-constexpr size_t kTableFrom = 64;
 
 __extension__ using Wide = unsigned __int128;
 
@@ -126,7 +122,6 @@ class Reader {
     // here; they own nothing outside the arena.
     scratch_.values.size = valuesBase_;
     scratch_.members.size = membersBase_;
-    scratch_.hashes.size = membersBase_;
     // Still here only when the text did not parse: those values were the arena's.
     json_detail::Arena::destroy(arena_);
   }
@@ -135,6 +130,9 @@ class Reader {
     JsonParseResult r;
     // Some editors start UTF-8 files with a byte-order mark.
     if (n_ >= 3 && std::memcmp(s_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+    // Made up front: nearly every document needs it, and the hot paths then
+    // never ask whether it exists.
+    arena_ = json_detail::Arena::create();
     skipSpace();
     Bits top;
     if (!parseValue(top, 0)) return fail(std::move(r));
@@ -228,7 +226,10 @@ class Reader {
   }
 
   bool tooDeep(int depth) {
-    if (depth <= kJsonMaxDepth) return false;
+    if (depth <= kJsonMaxDepth) [[likely]] return false;
+    return tooDeepError();
+  }
+  [[gnu::noinline]] bool tooDeepError() {
     return !error("nesting deeper than " + std::to_string(kJsonMaxDepth) + " levels");
   }
 
@@ -286,55 +287,61 @@ class Reader {
     return true;
   }
 
-  // Keys of one object being read: a 256-bit mask of hash bits rules most
-  // repeats out at once; a hit compares the stored hashes, then the keys.
-  // Large objects switch to a table, so even huge ones read in linear time.
-  struct KeySet {
+  // A key that occurs twice keeps its first place and takes the later value.
+  // Settled once an object is closed: a 256-bit mask of the keys' hashes
+  // clears most objects at once (no two keys share a bit); only when two do
+  // are keys compared, through a table, so even huge objects take linear time.
+  static uint64_t keyWordsHash(const Bits& key) {
+    // A short key's words are its text, packed the same way for equal texts.
+    if (JsonValue::isInlineString(key)) {
+      uint64_t h = key.head * 0x9E3779B97F4A7C15ull ^ key.bits * 0xC2B2AE3D27D4EB4Full;
+      return h ^ (h >> 29);
+    }
+    return keyHash(JsonValue::stringViewOf(key));
+  }
+  static bool sameKey(const Bits& a, const Bits& b) {
+    if (a.head == b.head && a.bits == b.bits) return true;
+    return !JsonValue::isInlineString(a) && !JsonValue::isInlineString(b) &&
+           JsonValue::stringViewOf(a) == JsonValue::stringViewOf(b);
+  }
+
+  // The number of members left once repeated keys are merged.
+  size_t dropRepeats(MemberBits* m, size_t n) {
+    if (n < 2) return n;
     uint64_t mask[4] = {};
-    std::vector<uint32_t> table;  // member position + 1, or 0
-  };
-
-  static void tableInsert(std::vector<uint32_t>& table, uint32_t hash, uint32_t position) {
-    size_t m = table.size() - 1;
-    size_t s = hash & m;
-    while (table[s] != 0) s = (s + 1) & m;
-    table[s] = position + 1;
+    uint64_t clash = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t h = keyWordsHash(m[i].key);
+      uint64_t& word = mask[(h >> 6) & 3];
+      const uint64_t bit = uint64_t{1} << (h & 63);
+      clash |= word & bit;
+      word |= bit;
+    }
+    return clash ? mergeRepeats(m, n) : n;
   }
 
-  // Position (from `start`) of an earlier member with this key, or -1; records the key as seen otherwise.
-  std::ptrdiff_t findOrNote(KeySet& set, size_t start, std::string_view key, uint32_t h) {
-    const MemberBits* m = scratch_.members.data + start;
-    const uint32_t* hashes = scratch_.hashes.data + start;
-    size_t count = scratch_.members.size - start;
-    if (!set.table.empty()) {
-      size_t mask = set.table.size() - 1;
-      for (size_t s = h & mask; uint32_t slot = set.table[s]; s = (s + 1) & mask)
-        if (hashes[slot - 1] == h && JsonValue::stringViewOf(m[slot - 1].key) == key) return slot - 1;
-      return -1;
+  [[gnu::noinline]] size_t mergeRepeats(MemberBits* m, size_t n) {
+    std::vector<uint32_t>& table = scratch_.table;  // kept member's position + 1, or 0
+    size_t slots = 16;
+    while (slots < n * 2) slots *= 2;
+    table.assign(slots, 0);
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      size_t s = keyWordsHash(m[i].key) & (slots - 1);
+      bool repeat = false;
+      for (; uint32_t slot = table[s]; s = (s + 1) & (slots - 1)) {
+        if (sameKey(m[slot - 1].key, m[i].key)) {
+          m[slot - 1].value = m[i].value;
+          repeat = true;
+          break;
+        }
+      }
+      if (repeat) continue;
+      m[kept] = m[i];
+      table[s] = static_cast<uint32_t>(kept + 1);
+      ++kept;
     }
-    uint64_t& word = set.mask[(h >> 6) & 3];
-    const uint64_t bit = uint64_t{1} << (h & 63);
-    if (word & bit) {
-      for (size_t i = 0; i < count; ++i)
-        if (hashes[i] == h && JsonValue::stringViewOf(m[i].key) == key) return static_cast<std::ptrdiff_t>(i);
-    }
-    word |= bit;
-    return -1;
-  }
-
-  void noteAppended(KeySet& set, size_t start) {
-    size_t count = scratch_.members.size - start;
-    const uint32_t* hashes = scratch_.hashes.data + start;
-    if (set.table.empty()) {
-      if (count < kTableFrom) return;
-    } else if (count * 2 <= set.table.size()) {
-      tableInsert(set.table, hashes[count - 1], static_cast<uint32_t>(count - 1));
-      return;
-    }
-    size_t slots = 256;
-    while (slots < count * 4) slots *= 2;
-    set.table.assign(slots, 0);
-    for (size_t i = 0; i < count; ++i) tableInsert(set.table, hashes[i], static_cast<uint32_t>(i));
+    return kept;
   }
 
   bool parseObject(Bits& out, int depth) {
@@ -342,7 +349,6 @@ class Reader {
     ++pos_;  // '{'
     RawStack<MemberBits>& members = scratch_.members;
     const size_t start = members.size;
-    KeySet seen;
     skipSpace();
     while (true) {
       if (at('}')) {
@@ -357,21 +363,10 @@ class Reader {
         return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
       }
       ++pos_;
-      // Looked up while the key's text is still where it was read (a value
-      // with escapes reuses the buffer an escaped key was decoded into).
-      uint32_t h = keyHash(keyText);
-      std::ptrdiff_t earlier = findOrNote(seen, start, keyText, h);
       skipSpace();
       Bits value;
       if (!parseValue(value, depth)) return false;
-      // A key that occurs twice keeps its first place and takes the later value.
-      if (earlier >= 0) {
-        members.data[start + static_cast<size_t>(earlier)].value = value;
-      } else {
-        members.push({key, value});
-        scratch_.hashes.push(h);
-        noteAppended(seen, start);
-      }
+      members.push({key, value});
       skipSpace();
       if (at(',')) {
         ++pos_;
@@ -385,9 +380,9 @@ class Reader {
       if (pos_ >= n_) return error("unexpected end of input: expected ',' or '}'");
       return error("expected ',' or '}'");
     }
-    out = JsonValue::membersBits(members.data + start, members.size - start, arena());
+    const size_t count = dropRepeats(members.data + start, members.size - start);
+    out = JsonValue::membersBits(members.data + start, count, arena());
     members.size = start;
-    scratch_.hashes.size = start;
     return true;
   }
 
@@ -665,12 +660,8 @@ class Reader {
   size_t membersBase_;
   std::string message_;
   size_t errorPos_ = 0;
-  // Made on the first block the document needs.
   json_detail::Arena* arena_ = nullptr;
-  json_detail::Arena* arena() {
-    if (!arena_) arena_ = json_detail::Arena::create();
-    return arena_;
-  }
+  json_detail::Arena* arena() const { return arena_; }
 };
 
 Scratch& threadScratch() {

@@ -201,6 +201,8 @@ class JsonValue {
     if (s.size() <= kSmallCapacity) return smallStringBits(s.data(), s.size());
     return arenaStringBits(s, arena);
   }
+  // Whether a string's words hold its text (up to 15 bytes) rather than a block.
+  static bool isInlineString(const Bits& b) { return reinterpret_cast<const char*>(&b)[0] & kSmall; }
   // The text of a string's words (a view into `b` itself for a short one).
   static std::string_view stringViewOf(const Bits& b) {
     const char* p = reinterpret_cast<const char*>(&b);

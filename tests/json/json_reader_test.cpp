@@ -197,6 +197,40 @@ TEST(JsonReader, LargeObjectsAndDuplicateKeys) {
   EXPECT_EQ(r.value.size(), 5000u);
 }
 
+// Repeated keys in every form a key can take: short and long, quoted and
+// bare, written with escapes, three times over, among many keys, and keys that
+// only look alike (one byte apart, or a prefix of another).
+TEST(JsonReader, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  const std::string longKey = "a key longer than a value holds";
+  const std::vector<RoundTrip> cases = {
+      {"{a:1,\"a\":2}", "{\"a\":2}"},
+      {"{\"ab\":1,\"a\\u0062\":2,c:3}", "{\"ab\":2,\"c\":3}"},
+      {"{x:1,y:2,x:3,z:4,x:5,y:6}", "{\"x\":5,\"y\":6,\"z\":4}"},
+      {"{\"" + longKey + "\":1,b:2,\"" + longKey + "\":[3]}", "{\"" + longKey + "\":[3],\"b\":2}"},
+      {"{\"" + longKey + "\":1,\"" + longKey + "!\":2,\"" + longKey.substr(0, 15) + "\":3}",
+       "{\"" + longKey + "\":1,\"" + longKey + "!\":2,\"" + longKey.substr(0, 15) + "\":3}"},
+      {"{ab:1,ac:2,abc:3,a:4,b:5}", "{\"ab\":1,\"ac\":2,\"abc\":3,\"a\":4,\"b\":5}"},
+      {"{o:{k:1,k:2},p:[{k:3,j:0,k:4}],o:{k:5}}", "{\"o\":{\"k\":5},\"p\":[{\"k\":4,\"j\":0}]}"},
+      {"{\"\":1,\"\":2}", "{\"\":2}"},
+  };
+  for (const auto& c : cases) {
+    auto r = parseJson(c.input);
+    ASSERT_TRUE(r.ok()) << c.input << " -> " << r.error->toString();
+    EXPECT_EQ(r.value.write(), c.written) << c.input;
+  }
+  // Many distinct keys with every tenth one written again later: the ones
+  // in between keep their order and values.
+  std::string text = "{", written = "{";
+  for (int i = 0; i < 300; ++i) text += fmt::format("\"key{}\":{},", i, i);
+  for (int i = 0; i < 300; i += 10) text += fmt::format("\"key{}\":-{},", i, i);
+  text += "}";
+  for (int i = 0; i < 300; ++i) written += fmt::format("{}\"key{}\":{}", i ? "," : "", i, i % 10 ? i : -i);
+  written += "}";
+  auto r = parseJson(text);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value.write(), written);
+}
+
 TEST(JsonCommandErrors, ToStringFormat) {
   JsonError e{3, 7, "expected ':'"};
   EXPECT_EQ(e.toString(), "3:7: expected ':'");
