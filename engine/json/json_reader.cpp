@@ -18,10 +18,19 @@
 namespace kelto {
 namespace {
 
-bool isIdentStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
-bool isIdentPart(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+// Bytes of bare keys: 1 where one may start, 2 where one may go on.
+constexpr auto kIdentBytes = [] {
+  struct Table {
+    uint8_t bits[256] = {};
+  } t;
+  for (int c = 0; c < 256; ++c) {
+    bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    t.bits[c] = static_cast<uint8_t>((start ? 1 : 0) | (start || (c >= '0' && c <= '9') ? 2 : 0));
+  }
+  return t;
+}();
+bool isIdentStart(char c) { return kIdentBytes.bits[static_cast<unsigned char>(c)] & 1; }
+bool isIdentPart(char c) { return kIdentBytes.bits[static_cast<unsigned char>(c)] & 2; }
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 void appendUtf8(uint32_t cp, std::string& out) {
@@ -184,8 +193,13 @@ class Reader {
   bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
   [[gnu::always_inline]] void skipSpace() {
-    // Most values are followed straight by a comma or a bracket.
+    // Most values are followed straight by a comma or a bracket, and most
+    // colons by one space.
     if (pos_ < n_ && static_cast<unsigned char>(s_[pos_]) > ' ') return;
+    if (pos_ + 1 < n_ && s_[pos_] == ' ' && static_cast<unsigned char>(s_[pos_ + 1]) > ' ') {
+      ++pos_;
+      return;
+    }
     pos_ = json_detail::spaceEnd(s_, pos_, n_);
   }
 
@@ -305,19 +319,27 @@ class Reader {
            JsonValue::stringViewOf(a) == JsonValue::stringViewOf(b);
   }
 
-  // The number of members left once repeated keys are merged.
+  // The number of members left once repeated keys are merged. Up to 64
+  // members, a key whose mask bit is taken already is compared with the
+  // hashes before it; larger objects go through the table.
+  static constexpr size_t kMaskedUpTo = 64;
   size_t dropRepeats(MemberBits* m, size_t n) {
     if (n < 2) return n;
+    if (n > kMaskedUpTo) return mergeRepeats(m, n);
     uint64_t mask[4] = {};
-    uint64_t clash = 0;
+    uint64_t hashes[kMaskedUpTo];
     for (size_t i = 0; i < n; ++i) {
       const uint64_t h = keyWordsHash(m[i].key);
+      hashes[i] = h;
       uint64_t& word = mask[(h >> 6) & 3];
       const uint64_t bit = uint64_t{1} << (h & 63);
-      clash |= word & bit;
+      if (word & bit) [[unlikely]] {
+        for (size_t j = 0; j < i; ++j)
+          if (hashes[j] == h && sameKey(m[j].key, m[i].key)) return mergeRepeats(m, n);
+      }
       word |= bit;
     }
-    return clash ? mergeRepeats(m, n) : n;
+    return n;
   }
 
   [[gnu::noinline]] size_t mergeRepeats(MemberBits* m, size_t n) {
