@@ -229,6 +229,27 @@ class Reader {
     }
   }
 
+  // A value inside an array or object: strings and numbers (most of them)
+  // are read in place, without the call that the rest take.
+  [[gnu::always_inline]] bool parseElement(Bits& out, int depth) {
+    if (pos_ < n_) {
+      const char c = s_[pos_];
+      if (c == '"') {
+        std::string_view str;
+        if (!parseString(str)) return false;
+        out = JsonValue::stringBits(str, arena());
+        return true;
+      }
+      if (c == '-' || isDigit(c)) {
+        double d;
+        if (!parseNumber(d)) return false;
+        out = JsonValue::numberBits(d);
+        return true;
+      }
+    }
+    return parseValue(out, depth);
+  }
+
   bool parseWord(std::string_view word, Bits value, Bits& out) {
     if (n_ - pos_ < word.size() || std::memcmp(s_ + pos_, word.data(), word.size()) != 0 ||
         (pos_ + word.size() < n_ && isIdentPart(s_[pos_ + word.size()]))) {
@@ -258,21 +279,9 @@ class Reader {
         ++pos_;
         break;
       }
-      if (pos_ < n_ && (s_[pos_] == '-' || isDigit(s_[pos_]))) {
-        // Numbers go straight in: arrays of coordinates are mostly numbers.
-        double d;
-        if (!parseNumber(d)) return false;
-        values.push(JsonValue::numberBits(d));
-      } else if (pos_ < n_ && s_[pos_] == '"') {
-        // So do strings (lists of lines of text).
-        std::string_view str;
-        if (!parseString(str)) return false;
-        values.push(JsonValue::stringBits(str, arena()));
-      } else {
-        Bits v;
-        if (!parseValue(v, depth)) return false;
-        values.push(v);
-      }
+      Bits v;
+      if (!parseElement(v, depth)) return false;
+      values.push(v);
       skipSpace();
       if (at(',')) {
         ++pos_;
@@ -387,7 +396,7 @@ class Reader {
       ++pos_;
       skipSpace();
       Bits value;
-      if (!parseValue(value, depth)) return false;
+      if (!parseElement(value, depth)) return false;
       members.push({key, value});
       skipSpace();
       if (at(',')) {
