@@ -2,6 +2,7 @@
 
 #include "engine/json/json_blocks.h"
 #include "engine/json/json_powers.h"
+#include "engine/json/json_reps.h"
 #include "engine/json/json_scan.h"
 
 #include <algorithm>

@@ -197,10 +197,7 @@ class JsonValue {
     return b;
   }
   // A string (or key); one longer than a value holds is copied into the arena.
-  [[gnu::always_inline]] static Bits stringBits(std::string_view s, json_detail::Arena* arena) {
-    if (s.size() <= kSmallCapacity) return smallStringBits(s.data(), s.size());
-    return arenaStringBits(s, arena);
-  }
+  static inline Bits stringBits(std::string_view s, json_detail::Arena* arena);
   // Whether a string's words hold its text (up to 15 bytes) rather than a block.
   static bool isInlineString(const Bits& b) { return reinterpret_cast<const char*>(&b)[0] & kSmall; }
   // The text of a string's words (a view into `b` itself for a short one).
@@ -212,8 +209,9 @@ class JsonValue {
   }
   // An array or object of `n` values or members, copied bytewise into a block
   // from the arena. The members' keys must be distinct.
-  static Bits elementsBits(const Bits* values, size_t n, json_detail::Arena* arena);
-  static Bits membersBits(const MemberBits* members, size_t n, json_detail::Arena* arena);
+  // (These and arenaStringBits are defined in json_reps.h, for the reader.)
+  static inline Bits elementsBits(const Bits* values, size_t n, json_detail::Arena* arena);
+  static inline Bits membersBits(const MemberBits* members, size_t n, json_detail::Arena* arena);
   // The document's top value, made from its words and `arena`: it owns the
   // arena (which is released now if the value has no block).
   static JsonValue adoptDocument(Bits top, json_detail::Arena* arena) noexcept;
@@ -259,7 +257,7 @@ class JsonValue {
       return b;
     }
   }
-  static Bits arenaStringBits(std::string_view s, json_detail::Arena* arena);
+  static inline Bits arenaStringBits(std::string_view s, json_detail::Arena* arena);
   static std::string_view blockStringOf(const Bits& b);
 
   static JsonValue fromTag(Type t) {
