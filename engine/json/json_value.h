@@ -209,7 +209,7 @@ class JsonValue {
   }
   // An array or object of `n` values or members, copied bytewise into a block
   // from the arena. The members' keys must be distinct.
-  // (These and arenaStringBits are defined in json_reps.h, for the reader.)
+  // (These, stringBits and arenaStringBits are defined in json_reps.h, for the reader.)
   static inline Bits elementsBits(const Bits* values, size_t n, json_detail::Arena* arena);
   static inline Bits membersBits(const MemberBits* members, size_t n, json_detail::Arena* arena);
   // The document's top value, made from its words and `arena`: it owns the
