@@ -39,11 +39,15 @@ void KeltoEnemyBehaviorBase::onDeactivate() {
 
 void KeltoEnemyBehaviorBase::frameStep() {
   if (!KeltoGameManager::isGoing()) return;
+  World& w = world();
   if (bossEnemy)
     stunTime = 0;
   else if (stunTime > 0)
-    stunTime -= world().clock().deltaTime();
-  if (SceneObject* h = hitTrigger.get()) h->setActive(stunTime <= 0);
+    stunTime -= w.clock().deltaTime();
+  const bool armed = stunTime <= 0;
+  if (hitSwitch_.holds(hitTrigger.rawUnchecked(), armed, w.switchStamp())) return;
+  if (SceneObject* h = hitTrigger.get()) h->setActive(armed);
+  hitSwitch_.note(hitTrigger.rawUnchecked(), armed, w.switchStamp());
 }
 
 void KeltoEnemyBehaviorBase::reset() {
@@ -155,18 +159,25 @@ bool KeltoPursuerBehavior::patrol() {
   return true;
 }
 
+void KeltoPursuerBehavior::showStunned(bool on) {
+  const uint64_t now = world().switchStamp();
+  if (stunnedSwitch_.holds(animStunned.rawUnchecked(), on, now)) return;
+  showSequence(animStunned, on);
+  stunnedSwitch_.note(animStunned.rawUnchecked(), on, world().switchStamp());
+}
+
 void KeltoPursuerBehavior::frameStep() {
   if (!KeltoGameManager::isGoing()) return;
   KeltoEnemyBehaviorBase::frameStep();
   KeltoEntity* self = user.get();
   if (!self) return;
   if (stunTime > 0) {
-    showSequence(animStunned, true);
+    showStunned(true);
     self->movementSpeed = 0;
     aggro = false;
     return;
   }
-  showSequence(animStunned, false);
+  showStunned(false);
   viaPoint = targetPoint;
   bool chasing;
   // Hooks bound to onSpotted may move anything; after them the sight test is asked again.

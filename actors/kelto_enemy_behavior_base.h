@@ -3,6 +3,7 @@
 // and the hooks the level designer binds.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,25 @@
 #include "engine/core/handle.h"
 
 namespace kelto {
+
+// An object switch an enemy sets every frame. The set is skipped while the
+// target, the state asked for and the World's switch count are what they were
+// after the last set: no object's own switch has changed and nothing has been
+// freed since, so the target is still as that set left it, and the frame does
+// not read the target (nor its handle's token) again.
+struct KeptSwitch {
+  const void* target = nullptr;
+  uint64_t stamp = 0;
+  bool on = false;
+  bool known = false;
+  bool holds(const void* t, bool state, uint64_t now) const { return known && t == target && state == on && now == stamp; }
+  void note(const void* t, bool state, uint64_t now) {
+    target = t;
+    on = state;
+    stamp = now;
+    known = true;
+  }
+};
 
 class KeltoEnemyBehaviorBase : public Script {
  public:
@@ -31,6 +51,11 @@ class KeltoEnemyBehaviorBase : public Script {
   float stunTime = 0;
   bool aggro = false;
   bool bossEnemy = false;
+
+ private:
+  KeptSwitch hitSwitch_;
+
+ public:
 
   void onActivate() override;
   void onDeactivate() override;

@@ -17,6 +17,14 @@ namespace {
 
 std::string triple(Vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z); }
 
+// The found path goes into the entity's own list, which keeps its room from
+// frame to frame: no allocation once it has grown, and the list freed is the
+// one just found, still in the cache, not last frame's.
+void keepPath(NavPath& kept, NavPath&& found) {
+  kept.status = found.status;
+  kept.corners.assign(found.corners.begin(), found.corners.end());
+}
+
 }  // namespace
 
 void KeltoObject::instantiate(Node* newObject) {
@@ -106,14 +114,15 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
   agent->setEnabled(false);
   auto* nav = world().service<Navigation>();
   Vec3 pos = node().position();
-  // The path goes straight into place: a copy of its corners every frame is
-  // an allocation per enemy per frame.
-  autoNavPath = nav ? nav->calculatePath(pos, targetPosition) : NavPath{};
+  if (nav)
+    keepPath(autoNavPath, nav->calculatePath(pos, targetPosition));
+  else
+    autoNavPath.clear();
   if (debugLogging) world().log().info(object().name() + "  generates path to " + triple(targetPosition));
   if (!autoNavPath.complete()) {
     if (autoNavPath.corners.size() < 2) return;
     const Vec3 end = autoNavPath.corners.back();
-    autoNavPath = nav->calculatePath(pos, end);
+    keepPath(autoNavPath, nav->calculatePath(pos, end));
   }
   Vec3 waypoint;
   if (autoNavPath.corners.size() >= 2) {

@@ -35,6 +35,9 @@ class KeltoPursuerBehavior : public KeltoEnemyBehaviorBase {
   };
   Sight sight_;
   bool emptyPatrolWarned_ = false;
+  KeptSwitch stunnedSwitch_;
+  // The stunned sequence on or off, skipped while it is known to be so.
+  void showStunned(bool on);
 
  public:
   // Read on a change of state, or never.

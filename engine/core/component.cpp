@@ -8,7 +8,7 @@
 namespace kelto {
 
 Node& Component::node() const { return object_->node(); }
-World& Component::world() const { return object_->world(); }
+World& Component::world() const { return *world_; }
 
 void Component::changeEnabled(bool on) {
   enabled_ = on;

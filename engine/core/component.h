@@ -80,8 +80,9 @@ class Component {
   friend class World;
   friend class SceneObject;
   void changeEnabled(bool on);
-  // The object and the flags, read by every frame's calls, lead.
+  // The object, its world and the flags, read by every frame's calls, lead.
   SceneObject* object_ = nullptr;
+  World* world_ = nullptr;  // the object's, kept here so asking for it reads no other memory
   bool enabled_ = true;
   bool loaded_ = false;
   bool activeNow_ = false;   // onActivate called, onDeactivate not yet

@@ -12,7 +12,10 @@ namespace kelto {
 
 // Every object and component owns one; handles watch it.
 using LifeToken = std::shared_ptr<int>;
-inline LifeToken newLifeToken() { return std::allocate_shared<int>(blocks::Allocator<int>(), 0); }
+// Tokens come from a shelf of their own, a few to a cache line: the tokens of
+// an object and its components, made one after another, lie together, and a
+// script checking the handles to its own pieces reads few lines.
+inline LifeToken newLifeToken() { return std::allocate_shared<int>(blocks::TokenAllocator<int>(), 0); }
 
 template <class T>
 class Handle {

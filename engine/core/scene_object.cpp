@@ -26,6 +26,7 @@ Component* SceneObject::getByType(const TypeInfo& type) const {
 Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->world_ = world_;
   raw->type_ = &type;
   components_.push_back(std::move(c));
   world_->componentAdded(*raw);

@@ -30,6 +30,10 @@ struct Shelves {
   FreeBlock* free[kClasses] = {};
   char* cursor[kClasses] = {};
   char* end[kClasses] = {};
+  // The token shelf.
+  FreeBlock* tokenFree = nullptr;
+  char* tokenCursor = nullptr;
+  char* tokenEnd = nullptr;
 };
 
 Shelves& shelves() {
@@ -66,8 +70,41 @@ void* carve(Shelves& s, size_t k) {
 #ifdef KELTO_BLOCKS_GENERAL
 void* take(size_t size) { return ::operator new(size); }
 void give(void* p, size_t size) noexcept { ::operator delete(p, size); }
+void* takeToken(size_t size) { return ::operator new(size); }
+void giveToken(void* p, size_t size) noexcept { ::operator delete(p, size); }
 bool pooled() { return false; }
 #else
+static_assert(kTokenBytes % 8 == 0 && kTokenBytes >= sizeof(FreeBlock));
+
+void* takeToken(size_t size) {
+  if (size > kTokenBytes) return take(size);
+  Shelves& s = shelves();
+  if (FreeBlock* b = s.tokenFree) {
+    s.tokenFree = b->next;
+    return b;
+  }
+  if (static_cast<size_t>(s.tokenEnd - s.tokenCursor) < kTokenBytes) {
+    char* slab = static_cast<char*>(::operator new(kSlabBytes));
+    s.tokenCursor = slab;
+    s.tokenEnd = slab + kSlabBytes - kSlabBytes % kTokenBytes;
+  }
+  void* p = s.tokenCursor;
+  s.tokenCursor += kTokenBytes;
+  return p;
+}
+
+void giveToken(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size > kTokenBytes) {
+    give(p, size);
+    return;
+  }
+  Shelves& s = shelves();
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = s.tokenFree;
+  s.tokenFree = b;
+}
+
 void* take(size_t size) {
   if (size > kLargestPooled) return ::operator new(size);
   Shelves& s = shelves();

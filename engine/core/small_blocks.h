@@ -39,4 +39,25 @@ struct Allocator {
   bool operator==(const Allocator<U>&) const noexcept { return true; }
 };
 
+// Blocks of at most kTokenBytes, packed with no rounding, on a shelf apart
+// from the others (for the life tokens); larger requests go to take().
+inline constexpr size_t kTokenBytes = 24;
+void* takeToken(size_t size);
+void giveToken(void* p, size_t size) noexcept;
+
+template <class T>
+struct TokenAllocator {
+  using value_type = T;
+  TokenAllocator() = default;
+  template <class U>
+  TokenAllocator(const TokenAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  T* allocate(size_t n) {
+    static_assert(alignof(T) <= 8, "token blocks are aligned to 8 bytes");
+    return static_cast<T*>(takeToken(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { giveToken(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TokenAllocator<U>&) const noexcept { return true; }
+};
+
 }  // namespace kelto::blocks

@@ -171,6 +171,7 @@ void World::refreshHierarchy(SceneObject& obj, bool parentActive) {
 void World::setObjectActive(SceneObject& obj, bool on) {
   if (obj.activeSelf_ == on) return;
   obj.activeSelf_ = on;
+  ++switchStamp_;
   if (!obj.live_) return;
   Node* p = obj.node_.parent();
   refreshHierarchy(obj, !p || p->object().activeInHierarchy_);
@@ -249,6 +250,7 @@ void World::destroyTree(SceneObject& obj) {
   Handle<SceneObject> h(&obj);
   if (obj.activeInHierarchy_) {
     obj.activeSelf_ = false;
+    ++switchStamp_;
     Node* p = obj.node_.parent();
     refreshHierarchy(obj, !p || p->object().activeInHierarchy_);
   }
@@ -274,6 +276,7 @@ void World::destroyTree(SceneObject& obj) {
 void World::freeObject(SceneObject& obj) {
   if (obj.slot_ >= objects_.size() || objects_[obj.slot_].get() != &obj) return;
   std::unique_ptr<SceneObject> keep = std::move(objects_[obj.slot_]);
+  ++switchStamp_;  // its block, and its components', may hold a new one next
   ++freedSlots_;
   if (freedSlots_ > 64 && freedSlots_ * 2 > objects_.size()) compactObjects();
   // Unhook children so nothing points at the freed node (they were destroyed already).

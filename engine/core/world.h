@@ -2,6 +2,7 @@
 // the clock, the log and the services; it steps frames in a fixed order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +125,11 @@ class World {
   // Components that are active and enabled now (for services and the overlay).
   const std::vector<Component*>& activeComponents() const { return active_; }
 
+  // Changes whenever an object's own active flag changes or an object (with
+  // its components) is freed: a script that set a switch and finds the same
+  // count next frame knows the switch is still as it left it.
+  uint64_t switchStamp() const { return switchStamp_; }
+
   // Objects whose placement changed since the physics world last looked.
   std::vector<Handle<SceneObject>> takeMovedObjects();
 
@@ -207,6 +213,7 @@ class World {
     static const size_t slot = newServiceSlot();
     return slot;
   }
+  uint64_t switchStamp_ = 0;
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool isolated_ = false;

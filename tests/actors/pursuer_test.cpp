@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/overlay/world_debug_view.h"
 #include "actors/log_relay.h"
 #include "engine/render/debug_draw.h"
@@ -171,6 +174,59 @@ TEST_F(PursuerTest, StunsAccumulateAndLastTheirTimeInPlay) {
   EXPECT_FALSE(g->stunned->activeSelf());
   lv.step();
   EXPECT_FLOAT_EQ(g->entity->movementSpeed, 2);  // walking: the chase flag is gone
+}
+
+TEST_F(PursuerTest, ItsSwitchesWinOverWhatElseSetsThemBetweenFrames) {
+  auto g = guard({0, 0, 0});
+  lv.step(3);
+  ASSERT_TRUE(g->hit->activeSelf());
+  ASSERT_FALSE(g->stunned->activeSelf());
+  SceneObject& home = g->entity->object();
+  struct Case {
+    const char* what;
+    std::function<void()> meddle;
+    bool hitOn, stunnedOn;
+  };
+  SceneObject* otherHit = nullptr;
+  SceneObject* otherStunned = nullptr;
+  const std::vector<Case> cases = {
+      {"another script switches the hit trigger off", [&] { g->hit->setActive(false); }, true, false},
+      {"another script shows the stunned sequence", [&] { g->stunned->setActive(true); }, true, false},
+      {"the hit trigger is now another object, off",
+       [&] {
+         otherHit = &lv.world().createObject("Other Hit", &home.node());
+         otherHit->setActive(false);
+         g->pursuer->hitTrigger = otherHit;
+       },
+       true, false},
+      {"the stunned sequence is now another one, showing",
+       [&] {
+         otherStunned = &lv.world().createObject("Other Stunned", &home.node());
+         g->pursuer->animStunned = otherStunned->add<KeltoSpriteSequence>();
+       },
+       true, false},
+      {"a stun", [&] { g->pursuer->stun(5); }, false, true},
+      {"another script switches the hit trigger on in the stun", [&] { g->pursuer->hitTrigger->setActive(true); }, false, true},
+      {"another script hides the stunned sequence in the stun", [&] { otherStunned->setActive(false); }, false, true},
+      {"the stun ends", [&] { g->pursuer->stunTime = 0; }, true, false},
+  };
+  for (const Case& c : cases) {
+    c.meddle();
+    lv.step();
+    SceneObject* hit = g->pursuer->hitTrigger.get();
+    SceneObject* stunned = &g->pursuer->animStunned->object();
+    EXPECT_EQ(hit->activeSelf(), c.hitOn) << c.what;
+    EXPECT_EQ(stunned->activeSelf(), c.stunnedOn) << c.what;
+    lv.step();  // and it stays so
+    EXPECT_EQ(hit->activeSelf(), c.hitOn) << c.what << ", a frame later";
+    EXPECT_EQ(stunned->activeSelf(), c.stunnedOn) << c.what << ", a frame later";
+  }
+  // The ones it no longer points at are not its to set.
+  g->hit->setActive(false);
+  g->stunned->setActive(true);
+  lv.step();
+  EXPECT_FALSE(g->hit->activeSelf());
+  EXPECT_TRUE(g->stunned->activeSelf());
 }
 
 TEST_F(PursuerTest, BossIgnoresStunsAndKeepsItsHitTrigger) {

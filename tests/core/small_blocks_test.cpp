@@ -53,6 +53,42 @@ TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndApart) {
   for (const Taken& t : taken) blocks::give(t.p, t.size);
 }
 
+TEST(SmallBlocks, TokenBlocksAreAlignedApartAndTakenAgain) {
+  // Token-sized requests, smaller ones, and larger ones that go to the other shelves.
+  const size_t sizes[] = {blocks::kTokenBytes, 8, 1, blocks::kTokenBytes + 1, 64};
+  struct Taken {
+    unsigned char* p;
+    size_t size;
+    unsigned char fill;
+  };
+  std::vector<Taken> taken;
+  unsigned char fill = 1;
+  for (int i = 0; i < 6000; ++i) {  // more than one slab of tokens
+    size_t size = sizes[static_cast<size_t>(i) % std::size(sizes)];
+    auto* p = static_cast<unsigned char*>(blocks::takeToken(size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
+    std::memset(p, fill, size);
+    taken.push_back({p, size, fill});
+    fill = static_cast<unsigned char>(fill % 250 + 1);
+  }
+  for (const Taken& t : taken) {
+    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
+    EXPECT_TRUE(intact) << "token block of " << t.size << " bytes was overwritten";
+  }
+  std::set<void*> freed;
+  for (const Taken& t : taken) {
+    blocks::giveToken(t.p, t.size);
+    if (t.size <= blocks::kTokenBytes) freed.insert(t.p);
+  }
+  if (!blocks::pooled()) return;
+  for (int i = 0; i < 100; ++i) {
+    void* p = blocks::takeToken(blocks::kTokenBytes);
+    EXPECT_TRUE(freed.count(p)) << "a token block came from fresh memory while freed ones waited";
+    blocks::giveToken(p, blocks::kTokenBytes);
+  }
+}
+
 TEST(SmallBlocks, AFreedBlockIsTakenAgainForItsSize) {
   if (!blocks::pooled()) GTEST_SKIP() << "this build takes every block from the general allocator";
   std::set<void*> freed;
