@@ -144,8 +144,8 @@ class Reader {
     // never ask whether it exists.
     arena_ = json_detail::Arena::create();
     skipSpace();
-    Bits top;
-    if (!parseValue(top, 0)) return fail(std::move(r));
+    const Bits top = parseValue(0);
+    if (failed(top)) return fail(std::move(r));
     skipSpace();
     if (pos_ < n_) {
       error("unexpected text after the value");
@@ -204,61 +204,66 @@ class Reader {
     pos_ = json_detail::spaceEnd(s_, pos_, n_);
   }
 
-  bool parseValue(Bits& out, int depth) {
-    if (pos_ >= n_) return error("unexpected end of input");
+  // Values come back in registers; a failed read returns kFailed (a tag no
+  // value has) after noting the error.
+  static constexpr Bits kFailed{0xFF, 0};
+  static bool failed(const Bits& b) { return b.head == kFailed.head; }
+
+  Bits parseValue(int depth) {
+    if (pos_ >= n_) {
+      error("unexpected end of input");
+      return kFailed;
+    }
     char c = s_[pos_];
     switch (c) {
-      case '{': return parseObject(out, depth + 1);
-      case '[': return parseArray(out, depth + 1);
+      case '{': return parseObject(depth + 1);
+      case '[': return parseArray(depth + 1);
       case '"': {
         std::string_view str;
-        if (!parseString(str)) return false;
-        out = JsonValue::stringBits(str, arena());
-        return true;
+        if (!parseString(str)) return kFailed;
+        return JsonValue::stringBits(str, arena());
       }
-      case 't': return parseWord("true", JsonValue::boolBits(true), out);
-      case 'f': return parseWord("false", JsonValue::boolBits(false), out);
-      case 'n': return parseWord("null", JsonValue::nullBits(), out);
+      case 't': return parseWord("true", JsonValue::boolBits(true));
+      case 'f': return parseWord("false", JsonValue::boolBits(false));
+      case 'n': return parseWord("null", JsonValue::nullBits());
       default:
         if (c == '-' || isDigit(c)) {
           double d;
-          if (!parseNumber(d)) return false;
-          out = JsonValue::numberBits(d);
-          return true;
+          if (!parseNumber(d)) return kFailed;
+          return JsonValue::numberBits(d);
         }
-        return unexpected();
+        unexpected();
+        return kFailed;
     }
   }
 
   // A value inside an array or object: strings and numbers (most of them)
   // are read in place, without the call that the rest take.
-  [[gnu::always_inline]] bool parseElement(Bits& out, int depth) {
+  [[gnu::always_inline]] Bits parseElement(int depth) {
     if (pos_ < n_) {
       const char c = s_[pos_];
       if (c == '"') {
         std::string_view str;
-        if (!parseString(str)) return false;
-        out = JsonValue::stringBits(str, arena());
-        return true;
+        if (!parseString(str)) return kFailed;
+        return JsonValue::stringBits(str, arena());
       }
       if (c == '-' || isDigit(c)) {
         double d;
-        if (!parseNumber(d)) return false;
-        out = JsonValue::numberBits(d);
-        return true;
+        if (!parseNumber(d)) return kFailed;
+        return JsonValue::numberBits(d);
       }
     }
-    return parseValue(out, depth);
+    return parseValue(depth);
   }
 
-  bool parseWord(std::string_view word, Bits value, Bits& out) {
+  Bits parseWord(std::string_view word, Bits value) {
     if (n_ - pos_ < word.size() || std::memcmp(s_ + pos_, word.data(), word.size()) != 0 ||
         (pos_ + word.size() < n_ && isIdentPart(s_[pos_ + word.size()]))) {
-      return unexpected();
+      unexpected();
+      return kFailed;
     }
     pos_ += word.size();
-    out = value;
-    return true;
+    return value;
   }
 
   bool tooDeep(int depth) {
@@ -269,8 +274,8 @@ class Reader {
     return !error("nesting deeper than " + std::to_string(kJsonMaxDepth) + " levels");
   }
 
-  bool parseArray(Bits& out, int depth) {
-    if (tooDeep(depth)) return false;
+  Bits parseArray(int depth) {
+    if (tooDeep(depth)) return kFailed;
     ++pos_;  // '['
     RawStack<Bits>& values = scratch_.values;
     const size_t start = values.size;
@@ -280,8 +285,8 @@ class Reader {
         ++pos_;
         break;
       }
-      Bits v;
-      if (!parseElement(v, depth)) return false;
+      const Bits v = parseElement(depth);
+      if (failed(v)) return kFailed;
       values.push(v);
       skipSpace();
       if (at(',')) {
@@ -293,12 +298,12 @@ class Reader {
         ++pos_;
         break;
       }
-      if (pos_ >= n_) return error("unexpected end of input: expected ',' or ']'");
-      return error("expected ',' or ']'");
+      error(pos_ >= n_ ? "unexpected end of input: expected ',' or ']'" : "expected ',' or ']'");
+      return kFailed;
     }
-    out = JsonValue::elementsBits(values.data + start, values.size - start, arena());
+    const Bits out = JsonValue::elementsBits(values.data + start, values.size - start, arena());
     values.size = start;
-    return true;
+    return out;
   }
 
   bool parseKey(std::string_view& key) {
@@ -376,8 +381,8 @@ class Reader {
     return kept;
   }
 
-  bool parseObject(Bits& out, int depth) {
-    if (tooDeep(depth)) return false;
+  Bits parseObject(int depth) {
+    if (tooDeep(depth)) return kFailed;
     ++pos_;  // '{'
     RawStack<MemberBits>& members = scratch_.members;
     const size_t start = members.size;
@@ -388,16 +393,17 @@ class Reader {
         break;
       }
       std::string_view keyText;
-      if (!parseKey(keyText)) return false;
+      if (!parseKey(keyText)) return kFailed;
       const Bits key = JsonValue::stringBits(keyText, arena());
       skipSpace();
       if (!at(':')) {
-        return error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
+        error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
+        return kFailed;
       }
       ++pos_;
       skipSpace();
-      Bits value;
-      if (!parseElement(value, depth)) return false;
+      const Bits value = parseElement(depth);
+      if (failed(value)) return kFailed;
       members.push({key, value});
       skipSpace();
       if (at(',')) {
@@ -409,13 +415,13 @@ class Reader {
         ++pos_;
         break;
       }
-      if (pos_ >= n_) return error("unexpected end of input: expected ',' or '}'");
-      return error("expected ',' or '}'");
+      error(pos_ >= n_ ? "unexpected end of input: expected ',' or '}'" : "expected ',' or '}'");
+      return kFailed;
     }
     const size_t count = dropRepeats(members.data + start, members.size - start);
-    out = JsonValue::membersBits(members.data + start, count, arena());
+    const Bits out = JsonValue::membersBits(members.data + start, count, arena());
     members.size = start;
-    return true;
+    return out;
   }
 
   bool hex4(size_t at, uint32_t& cp) {
