@@ -87,8 +87,8 @@ class Component {
   bool loaded_ = false;
   bool activeNow_ = false;   // onActivate called, onDeactivate not yet
   bool started_ = false;
-  bool startQueued_ = false;
   int32_t activeIndex_ = -1;  // position in the World's list of active components
+  int32_t startIndex_ = -1;   // position in the World's start queue, -1 when not waiting
   const TypeInfo* type_ = nullptr;
   LifeToken life_ = newLifeToken();
   SourceSpot origin_;

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KELTO_BLOCKS_GENERAL 1
 #elif defined(__has_feature)
@@ -20,6 +24,32 @@ constexpr size_t kClasses = kSmallClasses + 7;  // 2, 4, ... 128 KB
 static_assert(kLargestPooled == size_t{1024} << 7);
 constexpr size_t kSlabBytes = 64 * 1024;
 
+// Slabs are cut from regions of 2 MB, each one aligned so the system can back
+// it with a single large page: a copied tree of a few thousand objects then
+// spans a handful of pages instead of thousands, and walking it does not wait
+// on address translation at every step.
+constexpr size_t kRegionBytes = size_t{2} << 20;
+
+char* newRegion() {
+#if defined(__linux__)
+  // Twice the size is mapped so an aligned region lies inside; the rest is handed back.
+  void* raw = mmap(nullptr, kRegionBytes * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  auto start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kRegionBytes - 1) & ~(uintptr_t{kRegionBytes} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t tail = aligned + kRegionBytes;
+  if (start + kRegionBytes * 2 > tail) munmap(reinterpret_cast<void*>(tail), start + kRegionBytes * 2 - tail);
+  auto* region = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(region, kRegionBytes, MADV_HUGEPAGE);  // a hint: without it the region still works
+#endif
+  return region;
+#else
+  return static_cast<char*>(::operator new(kRegionBytes));
+#endif
+}
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -34,6 +64,8 @@ struct Shelves {
   FreeBlock* tokenFree = nullptr;
   char* tokenCursor = nullptr;
   char* tokenEnd = nullptr;
+  char* regionCursor = nullptr;
+  char* regionEnd = nullptr;
 };
 
 Shelves& shelves() {
@@ -50,12 +82,23 @@ inline size_t classOf(size_t size) {
 
 inline size_t blockBytes(size_t k) { return k < kSmallClasses ? (k + 1) * kGrain : size_t{1024} << (k - kSmallClasses + 1); }
 
+char* newSlab(Shelves& s, size_t slabBytes) {
+  if (static_cast<size_t>(s.regionEnd - s.regionCursor) < slabBytes) {
+    // The rest of a region too small for this slab is left unused.
+    s.regionCursor = newRegion();
+    s.regionEnd = s.regionCursor + kRegionBytes;
+  }
+  char* slab = s.regionCursor;
+  s.regionCursor += slabBytes;
+  return slab;
+}
+
 void* carve(Shelves& s, size_t k) {
   const size_t bytes = blockBytes(k);
   if (static_cast<size_t>(s.end[k] - s.cursor[k]) < bytes) {
-    // Large blocks come eight to a slab, which the system maps on its own.
+    // Large blocks come eight to a slab.
     const size_t slabBytes = bytes * 8 > kSlabBytes ? bytes * 8 : kSlabBytes;
-    char* slab = static_cast<char*>(::operator new(slabBytes));
+    char* slab = newSlab(s, slabBytes);
     s.cursor[k] = slab;
     s.end[k] = slab + slabBytes - slabBytes % bytes;
   }
@@ -84,7 +127,7 @@ void* takeToken(size_t size) {
     return b;
   }
   if (static_cast<size_t>(s.tokenEnd - s.tokenCursor) < kTokenBytes) {
-    char* slab = static_cast<char*>(::operator new(kSlabBytes));
+    char* slab = newSlab(s, kSlabBytes);
     s.tokenCursor = slab;
     s.tokenEnd = slab + kSlabBytes - kSlabBytes % kTokenBytes;
   }

@@ -108,14 +108,36 @@ void World::activateComponent(Component& c) {
   c.activeIndex_ = static_cast<int32_t>(active_.size());
   active_.push_back(&c);
   c.onActivate();
-  if (h && c.activeNow_ && !c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    if (startQueue_.size() >= startQueueSweepAt_) {
-      std::erase_if(startQueue_, [](const Handle<Component>& q) { return !q; });
-      startQueueSweepAt_ = std::max<size_t>(256, startQueue_.size() * 2);
-    }
-    startQueue_.push_back(h);
+  if (h && c.activeNow_ && !c.started_ && c.startIndex_ < 0) {
+    c.startIndex_ = static_cast<int32_t>(startQueue_.size());
+    startQueue_.push_back(&c);
   }
+}
+
+void World::dropStart(Component& c) {
+  if (c.startIndex_ < 0) return;
+  auto i = static_cast<size_t>(c.startIndex_);
+  c.startIndex_ = -1;
+  if (i >= startQueue_.size() || startQueue_[i] != &c) return;
+  startQueue_[i] = nullptr;
+  ++startHoles_;
+  if (callingStarts_) return;  // callStarts is walking the queue by position
+  while (!startQueue_.empty() && !startQueue_.back()) {
+    startQueue_.pop_back();
+    --startHoles_;
+  }
+  if (startHoles_ > 256 && startHoles_ * 2 > startQueue_.size()) closeUpStarts();
+}
+
+void World::closeUpStarts() {
+  size_t to = 0;
+  for (Component* c : startQueue_) {
+    if (!c) continue;
+    c->startIndex_ = static_cast<int32_t>(to);
+    startQueue_[to++] = c;
+  }
+  startQueue_.resize(to);
+  startHoles_ = 0;
 }
 
 void World::deactivateComponent(Component& c) {
@@ -136,6 +158,11 @@ void World::refreshHierarchy(SceneObject& obj, bool parentActive) {
   bool now = obj.live_ && parentActive && obj.activeSelf_;
   bool was = obj.activeInHierarchy_;
   obj.activeInHierarchy_ = now;
+  if (obj.components_.empty()) {
+    // Nothing to call, so nothing can free it meanwhile: no handle to watch.
+    refreshChildren(obj);
+    return;
+  }
   Handle<SceneObject> h(&obj);
   if (now && !was) {
     // Components added while walking are activated by componentAdded.
@@ -155,6 +182,10 @@ void World::refreshHierarchy(SceneObject& obj, bool parentActive) {
       if (!obj.components_[i]->loaded_) activateComponent(*obj.components_[i]);
   }
   if (!h) return;
+  refreshChildren(obj);
+}
+
+void World::refreshChildren(SceneObject& obj) {
   // Children see the state the parent has after its callbacks. Callbacks may
   // change the list, so a copy is walked: one buffer per depth, kept between
   // calls, so walking a tree allocates nothing once the buffers have grown.
@@ -247,14 +278,14 @@ void World::destroy(SceneObject& obj, float delay) {
 
 void World::destroyTree(SceneObject& obj) {
   // Deactivate first (onDeactivate), then onDestroy, children before parents.
-  Handle<SceneObject> h(&obj);
   if (obj.activeInHierarchy_) {
+    Handle<SceneObject> h(&obj);
     obj.activeSelf_ = false;
     ++switchStamp_;
     Node* p = obj.node_.parent();
     refreshHierarchy(obj, !p || p->object().activeInHierarchy_);
+    if (!h) return;
   }
-  if (!h) return;
   // The children go with their parent, so the parent lets go of them all at
   // once rather than one at a time (which costs the number of children each).
   ChildList children = std::move(obj.node_.children_);
@@ -275,6 +306,7 @@ void World::destroyTree(SceneObject& obj) {
 
 void World::freeObject(SceneObject& obj) {
   if (obj.slot_ >= objects_.size() || objects_[obj.slot_].get() != &obj) return;
+  for (auto& c : obj.components_) dropStart(*c);
   std::unique_ptr<SceneObject> keep = std::move(objects_[obj.slot_]);
   ++switchStamp_;  // its block, and its components', may hold a new one next
   ++freedSlots_;
@@ -484,17 +516,23 @@ void World::resumeRoutines(bool endOfFrame) {
 // ---------------------------------------------------------------- the frame
 
 void World::callStarts() {
-  auto queue = std::move(startQueue_);
-  startQueue_.clear();
-  for (auto& h : queue) {
-    Component* c = h.get();
-    if (!c) continue;
-    c->startQueued_ = false;
+  if (callingStarts_) return;
+  // Only the components waiting now; ones activated by these starts wait for the next frame.
+  const size_t n = startQueue_.size();
+  callingStarts_ = true;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = startQueue_[i];
+    if (!c) continue;  // freed before its first frame
+    startQueue_[i] = nullptr;
+    c->startIndex_ = -1;
     if (c->started_) continue;
     if (!c->activeNow_) continue;  // started when it is next activated
     c->started_ = true;
-    c->onStart();
+    c->onStart();  // may free other waiting components, which empty their entries
   }
+  callingStarts_ = false;
+  startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<long>(n));
+  closeUpStarts();
 }
 
 void World::step(float realDelta) {

@@ -163,6 +163,7 @@ class World {
   void processDestroyQueue();
   void freeObject(SceneObject& obj);
   void destroyTree(SceneObject& obj);
+  void refreshChildren(SceneObject& obj);
 
   Log log_;
   FrameClock clock_;
@@ -178,11 +179,16 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   std::vector<Component*> active_;
-  std::vector<Handle<Component>> startQueue_;
-  // The queue drops the handles of components that went before their first
-  // frame once it has doubled, so a world that copies and frees objects
-  // without stepping does not keep their life tokens.
-  size_t startQueueSweepAt_ = 256;
+  // Components waiting for their first frame, in the order they were
+  // activated. A component freed before then empties its own entry (it knows
+  // its place), and the queue closes up once half of it is empty, so a world
+  // that copies and frees objects without stepping neither grows it nor keeps
+  // anything of the freed components.
+  std::vector<Component*> startQueue_;
+  size_t startHoles_ = 0;
+  bool callingStarts_ = false;  // entries up to the queue's size at the start of callStarts are in use
+  void dropStart(Component& c);
+  void closeUpStarts();
   std::vector<RoutineEntry> routines_;
   // The routine being resumed, and whether it was stopped while it ran.
   Routine::Handle running_{};

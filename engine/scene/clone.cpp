@@ -60,15 +60,28 @@ void forEachField(const TypeInfo& type, F&& f) {
   for (const FieldInfo& field : type.ownFields()) f(field);
 }
 
-SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work) {
+// Where the copy's root goes, in world space.
+struct Placement {
+  Vec3 position;
+  Quat rotation;
+};
+
+SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work,
+                      const Placement* place = nullptr) {
   SceneObject& dst = world.createObject(src.name(), parent, false);
   map.noteObject(src, dst);
   dst.setOrigin(src.origin());
   dst.setLayer(src.layer());
   dst.setActive(src.activeSelf());
-  dst.node().setLocalPosition(src.node().localPosition());
-  dst.node().setLocalRotation(src.node().localRotation());
   dst.node().setLocalScale(src.node().localScale());
+  // The root is placed before it has children: placing it afterwards would
+  // mark every node of the copy moved, one more walk over the whole tree.
+  if (place) {
+    dst.node().setPositionAndRotation(place->position, place->rotation);
+  } else {
+    dst.node().setLocalPosition(src.node().localPosition());
+    dst.node().setLocalRotation(src.node().localRotation());
+  }
   for (auto& c : src.components()) {
     const TypeInfo& type = c->type();
     if (!type.creatable()) {
@@ -165,8 +178,8 @@ SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat 
   // Taken, not borrowed: a copy made while this one is under way gets a list of its own.
   std::vector<PendingCopy> work = std::move(keptWork());
   work.clear();
-  SceneObject& root = copyTree(world, source, parent, map, work);
-  root.node().setPositionAndRotation(position, rotation);
+  const Placement place{position, rotation};
+  SceneObject& root = copyTree(world, source, parent, map, work, &place);
   for (const PendingCopy& w : work) {
     forEachField(w.dst->type(), [&](const FieldInfo& f) { remap(f.in(w.dst), *f.type, map); });
   }

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +118,61 @@ TEST_F(WorldTest, ObjectsFreedBeforeTheirFirstFrameLeaveNothingWaiting) {
   for (const auto& c : calls)
     if (c.ends_with(":start")) starts.push_back(c);
   EXPECT_EQ(starts, (std::vector<std::string>{"keep:start", "paused:start"}));
+}
+
+// Frees the object named `victim` (if still there) from its own first frame.
+struct FreesOnStart : Recorder {
+  std::string victim;
+  void onStart() override {
+    Recorder::onStart();
+    for (SceneObject* o : world().roots())
+      if (o->name() == victim) world().destroyImmediate(*o);
+    if (!victim.empty()) world().createObject("late").add<Recorder>()->tag = "late";
+  }
+};
+KELTO_COMPONENT(FreesOnStart, Recorder) {}
+
+TEST_F(WorldTest, WaitingComponentsStartInOrderWhateverIsFreedMeanwhile) {
+  // Enough objects that the waiting list closes up several times as every
+  // other one is freed; the survivors keep their places.
+  std::vector<SceneObject*> made;
+  for (int i = 0; i < 1200; ++i) {
+    auto& o = tw->createObject(fmt::format("o{}", i));
+    o.add<Recorder>()->tag = fmt::format("o{}", i);
+    made.push_back(&o);
+  }
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (i % 2 == 0 || i % 7 == 0) tw->destroyImmediate(*made[i]);
+    else expected.push_back(fmt::format("o{}:start", i));
+  }
+  // Freeing the newest ones as well (the end of the list).
+  for (int i = 0; i < 3; ++i) {
+    auto& o = tw->createObject("tail");
+    o.add<Recorder>()->tag = "tail";
+    tw->destroyImmediate(o);
+  }
+  // A first frame that frees a component still waiting behind it, and makes a
+  // new one, which waits for the next frame.
+  auto& killer = tw->createObject("killer");
+  auto* frees = killer.add<FreesOnStart>();
+  frees->tag = "killer";
+  frees->victim = "doomed";
+  expected.push_back("killer:start");
+  tw->createObject("doomed").add<Recorder>()->tag = "doomed";
+  calls.clear();
+  tw.step();
+  std::vector<std::string> starts;
+  for (const auto& c : calls)
+    if (c.ends_with(":start")) starts.push_back(c);
+  EXPECT_EQ(starts, expected);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "doomed:destroy"), 1);
+  calls.clear();
+  tw.step();
+  starts.clear();
+  for (const auto& c : calls)
+    if (c.ends_with(":start")) starts.push_back(c);
+  EXPECT_EQ(starts, (std::vector<std::string>{"late:start"}));
 }
 
 TEST_F(WorldTest, DestroyingParentDestroysChildren) {
