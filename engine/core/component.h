@@ -80,7 +80,8 @@ class Component {
   friend class World;
   friend class SceneObject;
   void changeEnabled(bool on);
-  // The object, its world and the flags, read by every frame's calls, lead.
+  // The object, its world and the flags, read by every frame's calls and the
+  // World's walks, lead; the file line comes last.
   SceneObject* object_ = nullptr;
   World* world_ = nullptr;  // the object's, kept here so asking for it reads no other memory
   bool enabled_ = true;
@@ -91,8 +92,8 @@ class Component {
   int32_t startIndex_ = -1;   // position in the World's start queue, -1 when not waiting
   const TypeInfo* type_ = nullptr;
   LifeToken life_ = newLifeToken();
-  SourceSpot origin_;
   mutable CloneNote cloneNote_;
+  SourceSpot origin_;
 };
 
 // Base of the game's scripts.

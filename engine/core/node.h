@@ -71,13 +71,14 @@ class Node {
   void removeChild(Node* c);
   friend class World;
 
+  // The links walks follow first, the placement after them.
   SceneObject* object_;
-  Vec3 localPosition_{};
-  Quat localRotation_{};
-  Vec3 localScale_ = Vec3::one();
   Node* parent_ = nullptr;
   ChildList children_;
   bool dirty_ = true;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::one();
   // The world position, kept once worked out until this node or one above it
   // moves (a move marks every node below it, so the kept one is never stale):
   // scripts ask for it many times a frame, and working it out reads every

@@ -7,9 +7,25 @@
 
 namespace kelto {
 
-SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)), node_(*this) {}
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), node_(*this), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  // Handles read empty before the components go, and the components go while
+  // the rest of the object is still whole.
+  life_.reset();
+  components_.clear();
+}
+
+const std::string& SceneObject::id() const {
+  static const std::string none;
+  return id_ ? *id_ : none;
+}
+
+void SceneObject::setId(std::string id) {
+  if (id.empty()) id_.reset();
+  else if (id_) *id_ = std::move(id);
+  else id_ = std::make_unique<std::string>(std::move(id));
+}
 
 void SceneObject::changeActive(bool on) { world_->setObjectActive(*this, on); }
 

@@ -25,9 +25,10 @@ class SceneObject {
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
-  // Taken from the small-block slabs (see small_blocks.h).
-  static void* operator new(size_t n) { return blocks::take(n); }
-  static void operator delete(void* p, size_t n) noexcept { blocks::give(p, n); }
+  // Taken from the small-block slabs (see small_blocks.h), in whole cache
+  // lines, so the fields every walk reads share the object's first line.
+  static void* operator new(size_t n) { return blocks::take(wholeLines(n)); }
+  static void operator delete(void* p, size_t n) noexcept { blocks::give(p, wholeLines(n)); }
 
   World& world() const { return *world_; }
   Node& node() { return node_; }
@@ -35,8 +36,8 @@ class SceneObject {
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
-  const std::string& id() const { return id_; }
-  void setId(std::string id) { id_ = std::move(id); }
+  const std::string& id() const;
+  void setId(std::string id);
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
@@ -89,9 +90,9 @@ class SceneObject {
   // Copying a tree notes each object's copy here, stamped with the copy's
   // number, so references are pointed at copies without a lookup table.
   struct CloneNote {
-    uint64_t stamp = 0;
+    uint64_t stamp : 63 = 0;
+    uint64_t isCopy : 1 = 0;  // this object was made by copy `stamp`
     void* copy = nullptr;     // the copy of this object during copy `stamp`
-    bool isCopy = false;      // this object was made by copy `stamp`
   };
   CloneNote& cloneNote() const { return cloneNote_; }
   // The path of names from the scene root, for messages.
@@ -120,24 +121,27 @@ class SceneObject {
   const TypeInfo& typeInfoFor(const std::type_info& ti);
   void changeActive(bool on);
 
-  // What a frame asks of an object most (its world, its flags, its layer)
-  // comes first, in one cache line.
+  static constexpr size_t wholeLines(size_t n) { return (n + 63) & ~size_t{63}; }
+
+  // What the World's walks read (flags, components, life token, the node's
+  // links) comes first; names and the file line, read for messages and
+  // lookups, come last.
   World* world_;
   int layer_ = 0;
+  uint32_t slot_ = 0;  // position in the World's list of objects
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool live_ = false;       // lifecycle calls are made (false while a loader builds it)
   bool persistent_ = false;
   bool destroyPending_ = false;
-  std::string name_;
-  std::string id_;
-  size_t slot_ = 0;  // position in the World's list of objects
-  Scene* scene_ = nullptr;
-  Node node_;
-  SourceSpot origin_;
   ComponentList components_;
   LifeToken life_ = newLifeToken();
+  Node node_;
+  Scene* scene_ = nullptr;
   mutable CloneNote cloneNote_;
+  std::string name_;
+  std::unique_ptr<std::string> id_;  // most objects have none
+  SourceSpot origin_;
 };
 
 inline const LifeToken& lifeTokenOf(const SceneObject* o) { return o->lifeToken(); }

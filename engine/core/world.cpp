@@ -61,7 +61,7 @@ SceneObject& World::createObject(std::string name, Node* parent, bool live) {
   ref.scene_ = parent ? parent->object().scene_ : activeScene_;
   ref.persistent_ = parent ? parent->object().persistent_ : false;
   ref.live_ = live;
-  ref.slot_ = objects_.size();
+  ref.slot_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(obj));
   if (parent) {
     ref.node_.parent_ = parent;
@@ -262,7 +262,7 @@ SceneObject* World::findActiveObject(std::string_view name) const {
 
 SceneObject* World::findById(std::string_view id) const {
   for (auto& o : objects_)
-    if (o && !o->id_.empty() && o->id_ == id && !o->destroyPending_) return o.get();
+    if (o && o->id_ && *o->id_ == id && !o->destroyPending_) return o.get();
   return nullptr;
 }
 
@@ -319,7 +319,7 @@ void World::compactObjects() {
   size_t to = 0;
   for (size_t from = 0; from < objects_.size(); ++from) {
     if (!objects_[from]) continue;
-    objects_[from]->slot_ = to;
+    objects_[from]->slot_ = static_cast<uint32_t>(to);
     if (from != to) objects_[to] = std::move(objects_[from]);
     ++to;
   }

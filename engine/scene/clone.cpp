@@ -29,8 +29,8 @@ struct CloneMap {
     return note.stamp == stamp && note.copy ? note.copy : c;
   }
   void noteObject(const SceneObject& src, SceneObject& dst) const {
-    src.cloneNote() = {stamp, &dst, false};
-    dst.cloneNote() = {stamp, nullptr, true};
+    src.cloneNote() = {stamp, 0, &dst};
+    dst.cloneNote() = {stamp, 1, nullptr};
   }
   void noteComponent(const Component& src, Component* dst) const { src.cloneNote() = {stamp, dst}; }
 };

@@ -89,6 +89,37 @@ TEST(SmallBlocks, TokenBlocksAreAlignedApartAndTakenAgain) {
   }
 }
 
+TEST(SmallBlocks, BlocksFromManyRegionsStayApart) {
+  // Several megabytes in small blocks and in the largest pooled ones, taken
+  // in turn, so slabs of every kind are cut from more than one region and a
+  // region's end is left over where a large slab does not fit.
+  struct Taken {
+    unsigned char* p;
+    size_t size;
+    unsigned char fill;
+  };
+  std::vector<Taken> taken;
+  unsigned char fill = 1;
+  const size_t sizes[] = {48, 288, 100000, 131072, 640};
+  for (int round = 0; round < 40; ++round)
+    for (size_t size : sizes) {
+      const int count = size > 50000 ? 1 : 120;
+      for (int i = 0; i < count; ++i) {
+        auto* p = static_cast<unsigned char*>(blocks::take(size));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
+        std::memset(p, fill, size);
+        taken.push_back({p, size, fill});
+        fill = static_cast<unsigned char>(fill % 250 + 1);
+      }
+    }
+  for (const Taken& t : taken) {
+    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
+    EXPECT_TRUE(intact) << "block of " << t.size << " bytes was overwritten";
+  }
+  for (const Taken& t : taken) blocks::give(t.p, t.size);
+}
+
 TEST(SmallBlocks, AFreedBlockIsTakenAgainForItsSize) {
   if (!blocks::pooled()) GTEST_SKIP() << "this build takes every block from the general allocator";
   std::set<void*> freed;

@@ -209,6 +209,24 @@ TEST_F(WorldTest, FreeingKeepsTheOthersInCreationOrder) {
   EXPECT_EQ(tw->findActiveObject("r199"), roots[199].get());
 }
 
+TEST_F(WorldTest, AnIdCanBeGivenChangedAndTakenAway) {
+  auto& a = tw->createObject("a");
+  auto& b = tw->createObject("b");
+  EXPECT_EQ(a.id(), "");
+  EXPECT_EQ(tw->findById(""), nullptr) << "objects without an id are not found by an empty one";
+  a.setId("first");
+  b.setId("other");
+  EXPECT_EQ(tw->findById("first"), &a);
+  a.setId("second");
+  EXPECT_EQ(a.id(), "second");
+  EXPECT_EQ(tw->findById("first"), nullptr);
+  EXPECT_EQ(tw->findById("second"), &a);
+  a.setId("");
+  EXPECT_EQ(a.id(), "");
+  EXPECT_EQ(tw->findById("second"), nullptr);
+  EXPECT_EQ(tw->findById("other"), &b);
+}
+
 TEST_F(WorldTest, DelayedDestroyWaitsGameTime) {
   auto& o = tw->createObject("a");
   Handle<SceneObject> h(&o);
