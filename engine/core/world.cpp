@@ -90,6 +90,12 @@ void World::bringToLife(SceneObject& root) {
   refreshHierarchy(root, !p || p->object().activeInHierarchy_);
 }
 
+void World::bringToLife(SceneObject& root, std::span<SceneObject* const> tree) {
+  for (SceneObject* o : tree) o->live_ = true;
+  Node* p = root.node_.parent();
+  refreshHierarchy(root, !p || p->object().activeInHierarchy_);
+}
+
 void World::componentAdded(Component& c) {
   SceneObject& o = *c.object_;
   if (o.live_ && o.activeInHierarchy_) activateComponent(c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -67,6 +68,9 @@ class World {
   // lifecycle calls until bringToLife (loaders, cloning).
   SceneObject& createObject(std::string name, Node* parent = nullptr, bool live = true);
   void bringToLife(SceneObject& root);
+  // The same for a tree whose every object is listed (a copy lists what it
+  // made), so marking it live reads the list instead of walking the tree.
+  void bringToLife(SceneObject& root, std::span<SceneObject* const> tree);
   void destroy(SceneObject& obj, float delay = 0);
   // Destroys at once (scene unloading); lifecycle calls are made.
   void destroyImmediate(SceneObject& obj);

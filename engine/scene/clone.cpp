@@ -53,6 +53,17 @@ std::vector<PendingCopy>& keptWork() {
   return work;
 }
 
+// Every object a copy made, kept between copies for the same reason.
+std::vector<SceneObject*>& keptMade() {
+  static thread_local std::vector<SceneObject*> made;
+  return made;
+}
+
+struct CopyLists {
+  std::vector<PendingCopy> work;
+  std::vector<SceneObject*> made;
+};
+
 // Base class fields first, as the type lists them, without building a list.
 template <class F>
 void forEachField(const TypeInfo& type, F&& f) {
@@ -66,9 +77,10 @@ struct Placement {
   Quat rotation;
 };
 
-SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, std::vector<PendingCopy>& work,
+SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, CopyLists& lists,
                       const Placement* place = nullptr) {
   SceneObject& dst = world.createObject(src.name(), parent, false);
+  lists.made.push_back(&dst);
   map.noteObject(src, dst);
   dst.setOrigin(src.origin());
   dst.setLayer(src.layer());
@@ -98,7 +110,7 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
     forEachField(type, [&](const FieldInfo& f) {
       if (f.type->copy) f.type->copy(f.in(copy), f.in(c.get()));
     });
-    work.push_back({copy});
+    lists.work.push_back({copy});
   }
   // A copy placed inside its own source must not be copied again (copies
   // join the end of the list, past the children counted here).
@@ -106,7 +118,7 @@ SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& ma
   dst.node().reserveChildren(count);
   for (size_t i = 0; i < count; ++i) {
     SceneObject& ch = src.node().child(i)->object();
-    if (!map.isCopy(&ch)) copyTree(world, ch, &dst.node(), map, work);
+    if (!map.isCopy(&ch)) copyTree(world, ch, &dst.node(), map, lists);
   }
   return dst;
 }
@@ -175,18 +187,22 @@ void remap(void* value, const FieldType& ft, const CloneMap& map) {
 
 SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat rotation, Node* parent) {
   CloneMap map{nextCloneStamp()};
-  // Taken, not borrowed: a copy made while this one is under way gets a list of its own.
-  std::vector<PendingCopy> work = std::move(keptWork());
-  work.clear();
+  // Taken, not borrowed: a copy made while this one is under way gets lists of its own.
+  CopyLists lists{std::move(keptWork()), std::move(keptMade())};
+  lists.work.clear();
+  lists.made.clear();
   const Placement place{position, rotation};
-  SceneObject& root = copyTree(world, source, parent, map, work, &place);
-  for (const PendingCopy& w : work) {
+  SceneObject& root = copyTree(world, source, parent, map, lists, &place);
+  for (const PendingCopy& w : lists.work) {
     forEachField(w.dst->type(), [&](const FieldInfo& f) { remap(f.in(w.dst), *f.type, map); });
   }
-  work.clear();
-  keptWork() = std::move(work);
+  lists.work.clear();
+  keptWork() = std::move(lists.work);
   Handle<SceneObject> h(&root);
-  world.bringToLife(root);
+  // Nothing has run since the copy was made, so the list is still exactly its tree.
+  world.bringToLife(root, lists.made);
+  lists.made.clear();
+  keptMade() = std::move(lists.made);
   return *h.rawUnchecked();
 }
 

@@ -80,6 +80,43 @@ objects:
   EXPECT_EQ(srcLinks->other.get(), &src.node().child(0)->object());
 }
 
+TEST(Clone, ACopyLandsWhereAskedUnderATurnedScaledParentAndItsTreeFollows) {
+  SceneWorld w;
+  auto r = w.load(R"(
+objects:
+  - name: Holder
+    transform: {position: [10, 0, -4], rotation: [0, 90, 0], scale: [2, 2, 2]}
+  - name: Source
+    transform: {position: [1, 2, 3], rotation: [0, 30, 0]}
+    children:
+      - name: Arm
+        transform: {position: [0, 0, 1]}
+        children:
+          - name: Hand
+            transform: {position: [1, 0, 0]}
+            components: [{type: ProbeTarget}]
+)");
+  ASSERT_TRUE(r.ok);
+  SceneObject& holder = *r.roots[0];
+  SceneObject& src = *r.roots[1];
+  const Vec3 at(-3, 1, 7);
+  const Quat turn = Quat::fromEuler({0, -45, 0});
+  SceneObject& copy = cloneObject(w.world(), src, at, turn, &holder.node());
+  ASSERT_EQ(copy.node().parent(), &holder.node());
+  auto near = [](Vec3 a, Vec3 b) { return (a - b).length() < 1e-4f; };
+  EXPECT_TRUE(near(copy.node().position(), at));
+  EXPECT_TRUE(near(copy.node().rotation().rotate(Vec3::forward()), turn.rotate(Vec3::forward())));
+  // The children keep their local placement, so they sit where the copy's placement puts them.
+  Node* hand = copy.node().find("Arm/Hand");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_TRUE(near(hand->localPosition(), Vec3(1, 0, 0)));
+  EXPECT_TRUE(near(hand->position(), copy.node().transformPoint(Vec3(1, 0, 1))));
+  EXPECT_EQ(hand->object().get<ProbeTarget>()->loads, 1);
+  EXPECT_TRUE(hand->object().activeInHierarchy());
+  // The source stays where it was.
+  EXPECT_TRUE(near(src.node().position(), Vec3(1, 2, 3)));
+}
+
 TEST(Clone, CopiesGoInTheActiveSceneAndAreNotPersistent) {
   SceneWorld w;
   auto r = w.load("objects:\n  - name: Kept\n    id: kept\n    components: [{type: ProbeKeeper}, {type: ProbeTarget}]\n"
