@@ -191,18 +191,7 @@ class Reader {
     return error("unexpected character");
   }
 
-  bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
-
-  [[gnu::always_inline]] void skipSpace() {
-    // Most values are followed straight by a comma or a bracket, and most
-    // colons by one space.
-    if (pos_ < n_ && static_cast<unsigned char>(s_[pos_]) > ' ') return;
-    if (pos_ + 1 < n_ && s_[pos_] == ' ' && static_cast<unsigned char>(s_[pos_ + 1]) > ' ') {
-      ++pos_;
-      return;
-    }
-    pos_ = json_detail::spaceEnd(s_, pos_, n_);
-  }
+  void skipSpace() { pos_ = spaceFrom(s_, pos_, n_); }
 
   // Values come back in registers; a failed read returns kFailed (a tag no
   // value has) after noting the error.
@@ -237,23 +226,41 @@ class Reader {
     }
   }
 
-  // A value inside an array or object: strings and numbers (most of them)
-  // are read in place, without the call that the rest take.
-  [[gnu::always_inline]] Bits parseElement(int depth) {
-    if (pos_ < n_) {
-      const char c = s_[pos_];
+  // The array and object loops keep their place in a local cursor `p` (the
+  // reader's pos_ is set from it before any call that reads on, and taken
+  // back after), so the text, its end and the place stay in registers.
+  [[gnu::always_inline]] static size_t spaceFrom(const char* s, size_t p, size_t n) {
+    // Most values are followed straight by a comma or a bracket, and most
+    // colons by one space.
+    if (p < n && static_cast<unsigned char>(s[p]) > ' ') return p;
+    if (p + 1 < n && s[p] == ' ' && static_cast<unsigned char>(s[p + 1]) > ' ') return p + 1;
+    return json_detail::spaceEnd(s, p, n);
+  }
+
+  // A value inside an array or object: plain strings and numbers (most of
+  // them) are read in place, without the call that the rest take.
+  [[gnu::always_inline]] Bits readElement(const char* s, size_t n, size_t& p, int depth) {
+    if (p < n) {
+      const char c = s[p];
       if (c == '"') {
-        std::string_view str;
-        if (!parseString(str)) return kFailed;
-        return JsonValue::stringBits(str, arena());
-      }
-      if (c == '-' || isDigit(c)) {
+        const size_t end = json_detail::plainTextEnd(s, p + 1, n);
+        if (end < n && s[end] == '"') [[likely]] {
+          const Bits b = JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
+          p = end + 1;
+          return b;
+        }
+      } else if (c == '-' || isDigit(c)) {
+        pos_ = p;
         double d;
         if (!parseNumber(d)) return kFailed;
+        p = pos_;
         return JsonValue::numberBits(d);
       }
     }
-    return parseValue(depth);
+    pos_ = p;
+    const Bits v = parseValue(depth);
+    p = pos_;
+    return v;
   }
 
   Bits parseWord(std::string_view word, Bits value) {
@@ -276,32 +283,34 @@ class Reader {
 
   Bits parseArray(int depth) {
     if (tooDeep(depth)) return kFailed;
-    ++pos_;  // '['
+    const char* const s = s_;
+    const size_t n = n_;
     RawStack<Bits>& values = scratch_.values;
     const size_t start = values.size;
-    skipSpace();
+    size_t p = spaceFrom(s, pos_ + 1, n);  // past '['
     while (true) {
-      if (at(']')) {
-        ++pos_;
+      if (p < n && s[p] == ']') {
+        ++p;
         break;
       }
-      const Bits v = parseElement(depth);
+      const Bits v = readElement(s, n, p, depth);
       if (failed(v)) return kFailed;
       values.push(v);
-      skipSpace();
-      if (at(',')) {
-        ++pos_;
-        skipSpace();
+      p = spaceFrom(s, p, n);
+      if (p < n && s[p] == ',') {
+        p = spaceFrom(s, p + 1, n);
         continue;  // a closing bracket may follow the comma
       }
-      if (at(']')) {
-        ++pos_;
+      if (p < n && s[p] == ']') {
+        ++p;
         break;
       }
-      error(pos_ >= n_ ? "unexpected end of input: expected ',' or ']'" : "expected ',' or ']'");
+      pos_ = p;
+      error(p >= n ? "unexpected end of input: expected ',' or ']'" : "expected ',' or ']'");
       return kFailed;
     }
-    const Bits out = JsonValue::elementsBits(values.data + start, values.size - start, arena());
+    pos_ = p;
+    const Bits out = JsonValue::elementsBits(values.data + start, values.size - start, arena_);
     values.size = start;
     return out;
   }
@@ -383,43 +392,55 @@ class Reader {
 
   Bits parseObject(int depth) {
     if (tooDeep(depth)) return kFailed;
-    ++pos_;  // '{'
+    const char* const s = s_;
+    const size_t n = n_;
     RawStack<MemberBits>& members = scratch_.members;
     const size_t start = members.size;
-    skipSpace();
+    size_t p = spaceFrom(s, pos_ + 1, n);  // past '{'
     while (true) {
-      if (at('}')) {
-        ++pos_;
+      if (p < n && s[p] == '}') {
+        ++p;
         break;
       }
-      std::string_view keyText;
-      if (!parseKey(keyText)) return kFailed;
-      const Bits key = JsonValue::stringBits(keyText, arena());
-      skipSpace();
-      if (!at(':')) {
-        error(pos_ >= n_ ? "unexpected end of input: expected ':'" : "expected ':' after the key");
+      Bits key;
+      const size_t end = p < n && s[p] == '"' ? json_detail::plainTextEnd(s, p + 1, n) : n;
+      if (end < n && s[end] == '"') [[likely]] {
+        key = JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
+        p = end + 1;
+      } else {
+        // A bare key, one with escapes, or none.
+        pos_ = p;
+        std::string_view keyText;
+        if (!parseKey(keyText)) return kFailed;
+        key = JsonValue::stringBits(keyText, arena_);
+        p = pos_;
+      }
+      p = spaceFrom(s, p, n);
+      if (!(p < n && s[p] == ':')) {
+        pos_ = p;
+        error(p >= n ? "unexpected end of input: expected ':'" : "expected ':' after the key");
         return kFailed;
       }
-      ++pos_;
-      skipSpace();
-      const Bits value = parseElement(depth);
+      p = spaceFrom(s, p + 1, n);
+      const Bits value = readElement(s, n, p, depth);
       if (failed(value)) return kFailed;
       members.push({key, value});
-      skipSpace();
-      if (at(',')) {
-        ++pos_;
-        skipSpace();
+      p = spaceFrom(s, p, n);
+      if (p < n && s[p] == ',') {
+        p = spaceFrom(s, p + 1, n);
         continue;
       }
-      if (at('}')) {
-        ++pos_;
+      if (p < n && s[p] == '}') {
+        ++p;
         break;
       }
-      error(pos_ >= n_ ? "unexpected end of input: expected ',' or '}'" : "expected ',' or '}'");
+      pos_ = p;
+      error(p >= n ? "unexpected end of input: expected ',' or '}'" : "expected ',' or '}'");
       return kFailed;
     }
+    pos_ = p;
     const size_t count = dropRepeats(members.data + start, members.size - start);
-    const Bits out = JsonValue::membersBits(members.data + start, count, arena());
+    const Bits out = JsonValue::membersBits(members.data + start, count, arena_);
     members.size = start;
     return out;
   }
