@@ -82,14 +82,19 @@ inline size_t plainTextEndSse2(const char* s, size_t pos, size_t n) {
 }
 
 inline size_t spaceEndSse2(const char* s, size_t pos, size_t n) {
-  const __m128i space = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
-                tab = _mm_set1_epi8('\t');
+  // Indentation is spaces and line feeds; a tab or carriage return that
+  // ends a block's run is stepped over and the scan goes on from it.
+  const __m128i space = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n');
   while (pos + 16 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, lf)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
+    const __m128i ws = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, lf));
     const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ws)) & 0xFFFFu;
-    if (other) return pos + static_cast<size_t>(std::countr_zero(other));
+    if (other) {
+      pos += static_cast<size_t>(std::countr_zero(other));
+      if (s[pos] != '\t' && s[pos] != '\r') return pos;
+      ++pos;
+      continue;
+    }
     pos += 16;
   }
   return spaceEndPortable(s, pos, n);
