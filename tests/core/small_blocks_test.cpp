@@ -26,58 +26,61 @@ struct alignas(64) Wide : Script {
 };
 KELTO_COMPONENT(Wide, Script) {}
 
-TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndApart) {
-  // Sizes inside a step, at its edges, past the small steps, and past the slabs.
-  const size_t sizes[] = {1, 8, 16, 17, 100, 280, 1023, 1024, 1025, 2048, 5000, 40000, 131072, 200000};
+// Blocks taken and each filled with a byte of its own, so that a block
+// overlapping another shows as a changed byte.
+struct FilledBlocks {
   struct Taken {
     unsigned char* p;
     size_t size;
     unsigned char fill;
   };
   std::vector<Taken> taken;
-  unsigned char fill = 1;
+  unsigned char next = 1;
+
+  void fill(void* block, size_t size) {
+    auto* p = static_cast<unsigned char*>(block);
+    std::memset(p, next, size);
+    taken.push_back({p, size, next});
+    next = static_cast<unsigned char>(next % 250 + 1);
+  }
+  void expectIntact(const char* what) const {
+    for (const Taken& t : taken) {
+      bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
+      EXPECT_TRUE(intact) << what << " of " << t.size << " bytes was overwritten";
+    }
+  }
+};
+
+TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndApart) {
+  // Sizes inside a step, at its edges, past the small steps, and past the slabs.
+  const size_t sizes[] = {1, 8, 16, 17, 100, 280, 1023, 1024, 1025, 2048, 5000, 40000, 131072, 200000};
+  FilledBlocks blocksTaken;
   for (size_t size : sizes)
     for (int i = 0; i < 40; ++i) {
-      auto* p = static_cast<unsigned char*>(blocks::take(size));
+      void* p = blocks::take(size);
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
-      std::memset(p, fill, size);
-      taken.push_back({p, size, fill});
-      fill = static_cast<unsigned char>(fill % 250 + 1);
+      blocksTaken.fill(p, size);
     }
   // Every block still holds what was written into it: none overlaps another.
-  for (const Taken& t : taken) {
-    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
-    EXPECT_TRUE(intact) << "block of " << t.size << " bytes was overwritten";
-  }
-  for (const Taken& t : taken) blocks::give(t.p, t.size);
+  blocksTaken.expectIntact("block");
+  for (const auto& t : blocksTaken.taken) blocks::give(t.p, t.size);
 }
 
 TEST(SmallBlocks, TokenBlocksAreAlignedApartAndTakenAgain) {
   // Token-sized requests, smaller ones, and larger ones that go to the other shelves.
   const size_t sizes[] = {blocks::kTokenBytes, 8, 1, blocks::kTokenBytes + 1, 64};
-  struct Taken {
-    unsigned char* p;
-    size_t size;
-    unsigned char fill;
-  };
-  std::vector<Taken> taken;
-  unsigned char fill = 1;
+  FilledBlocks tokens;
   for (int i = 0; i < 6000; ++i) {  // more than one slab of tokens
     size_t size = sizes[static_cast<size_t>(i) % std::size(sizes)];
-    auto* p = static_cast<unsigned char*>(blocks::takeToken(size));
+    void* p = blocks::takeToken(size);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
-    std::memset(p, fill, size);
-    taken.push_back({p, size, fill});
-    fill = static_cast<unsigned char>(fill % 250 + 1);
+    tokens.fill(p, size);
   }
-  for (const Taken& t : taken) {
-    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
-    EXPECT_TRUE(intact) << "token block of " << t.size << " bytes was overwritten";
-  }
+  tokens.expectIntact("token block");
   std::set<void*> freed;
-  for (const Taken& t : taken) {
+  for (const auto& t : tokens.taken) {
     blocks::giveToken(t.p, t.size);
     if (t.size <= blocks::kTokenBytes) freed.insert(t.p);
   }
@@ -93,31 +96,20 @@ TEST(SmallBlocks, BlocksFromManyRegionsStayApart) {
   // Several megabytes in small blocks and in the largest pooled ones, taken
   // in turn, so slabs of every kind are cut from more than one region and a
   // region's end is left over where a large slab does not fit.
-  struct Taken {
-    unsigned char* p;
-    size_t size;
-    unsigned char fill;
-  };
-  std::vector<Taken> taken;
-  unsigned char fill = 1;
+  FilledBlocks blocksTaken;
   const size_t sizes[] = {48, 288, 100000, 131072, 640};
   for (int round = 0; round < 40; ++round)
     for (size_t size : sizes) {
       const int count = size > 50000 ? 1 : 120;
       for (int i = 0; i < count; ++i) {
-        auto* p = static_cast<unsigned char*>(blocks::take(size));
+        void* p = blocks::take(size);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
-        std::memset(p, fill, size);
-        taken.push_back({p, size, fill});
-        fill = static_cast<unsigned char>(fill % 250 + 1);
+        blocksTaken.fill(p, size);
       }
     }
-  for (const Taken& t : taken) {
-    bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
-    EXPECT_TRUE(intact) << "block of " << t.size << " bytes was overwritten";
-  }
-  for (const Taken& t : taken) blocks::give(t.p, t.size);
+  blocksTaken.expectIntact("block");
+  for (const auto& t : blocksTaken.taken) blocks::give(t.p, t.size);
 }
 
 TEST(SmallBlocks, AFreedBlockIsTakenAgainForItsSize) {
