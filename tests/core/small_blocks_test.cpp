@@ -43,6 +43,14 @@ struct FilledBlocks {
     taken.push_back({p, size, next});
     next = static_cast<unsigned char>(next % 250 + 1);
   }
+  // Takes a block of `size` with `take`, checks that it came and is aligned, and fills it.
+  template <class Take>
+  void takeAndFill(Take take, size_t size, size_t alignment) {
+    void* p = take(size);
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u) << size;
+    fill(p, size);
+  }
   void expectIntact(const char* what) const {
     for (const Taken& t : taken) {
       bool intact = std::all_of(t.p, t.p + t.size, [&](unsigned char b) { return b == t.fill; });
@@ -56,12 +64,7 @@ TEST(SmallBlocks, BlocksOfEverySizeAreAlignedAndApart) {
   const size_t sizes[] = {1, 8, 16, 17, 100, 280, 1023, 1024, 1025, 2048, 5000, 40000, 131072, 200000};
   FilledBlocks blocksTaken;
   for (size_t size : sizes)
-    for (int i = 0; i < 40; ++i) {
-      void* p = blocks::take(size);
-      ASSERT_NE(p, nullptr);
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
-      blocksTaken.fill(p, size);
-    }
+    for (int i = 0; i < 40; ++i) blocksTaken.takeAndFill(blocks::take, size, blocks::kGrain);
   // Every block still holds what was written into it: none overlaps another.
   blocksTaken.expectIntact("block");
   for (const auto& t : blocksTaken.taken) blocks::give(t.p, t.size);
@@ -72,11 +75,7 @@ TEST(SmallBlocks, TokenBlocksAreAlignedApartAndTakenAgain) {
   const size_t sizes[] = {blocks::kTokenBytes, 8, 1, blocks::kTokenBytes + 1, 64};
   FilledBlocks tokens;
   for (int i = 0; i < 6000; ++i) {  // more than one slab of tokens
-    size_t size = sizes[static_cast<size_t>(i) % std::size(sizes)];
-    void* p = blocks::takeToken(size);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
-    tokens.fill(p, size);
+    tokens.takeAndFill(blocks::takeToken, sizes[static_cast<size_t>(i) % std::size(sizes)], 8);
   }
   tokens.expectIntact("token block");
   std::set<void*> freed;
@@ -101,12 +100,7 @@ TEST(SmallBlocks, BlocksFromManyRegionsStayApart) {
   for (int round = 0; round < 40; ++round)
     for (size_t size : sizes) {
       const int count = size > 50000 ? 1 : 120;
-      for (int i = 0; i < count; ++i) {
-        void* p = blocks::take(size);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % blocks::kGrain, 0u) << size;
-        blocksTaken.fill(p, size);
-      }
+      for (int i = 0; i < count; ++i) blocksTaken.takeAndFill(blocks::take, size, blocks::kGrain);
     }
   blocksTaken.expectIntact("block");
   for (const auto& t : blocksTaken.taken) blocks::give(t.p, t.size);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,30 @@ class PrefsTest : public ::testing::Test {
   static std::string fileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Another copy of the game: a child process with a store of its own on the
+  // folder runs `body` with the write end of a pipe, then waits to be killed.
+  // Gives the child's pid (below 0 when it could not start) and the read end.
+  struct Child {
+    pid_t pid;
+    int readFd;
+  };
+  Child storeInAChild(const std::function<void(PreferencesStore&, int writeFd)>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, -1};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      Log log;
+      log.setStderr(false);
+      PreferencesStore s(dir.string(), log);
+      body(s, fds[1]);
+      for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    if (pid < 0) ::close(fds[0]);
+    return {pid, fds[0]};
   }
 
   test::TestWorld tw;
@@ -237,30 +262,21 @@ TEST_F(PrefsTest, AnotherProgramHoldingTheFileIsWaitedForThenReported) {
 TEST_F(PrefsTest, ValuesSurviveSigkillOnceSetReturns) {
   constexpr int kKeys = 400;
   constexpr int kKillAfter = 60;
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    Log log;
-    log.setStderr(false);
-    PreferencesStore s(dir.string(), log);
+  // Should the parent be slow, the child stays alive until killed.
+  auto [child, reports] = storeInAChild([&](PreferencesStore& s, int out) {
     for (int i = 0; i < kKeys; ++i) {
       if (!s.setString("key" + std::to_string(i), "value-" + std::to_string(i) + std::string(100, 'x'))) _exit(2);
-      if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      if (::write(out, &i, sizeof i) != sizeof i) _exit(3);
     }
-    // Should the parent be slow, stay alive until killed.
-    for (;;) ::pause();
-  }
-  ::close(fds[1]);
+  });
+  ASSERT_GE(child, 0);
   int last = -1, got = 0, i = 0;
-  while (::read(fds[0], &i, sizeof i) == sizeof i) {
+  while (::read(reports, &i, sizeof i) == sizeof i) {
     EXPECT_EQ(i, last + 1);
     last = i;
     if (++got == kKillAfter) ::kill(child, SIGKILL);
   }
-  ::close(fds[0]);
+  ::close(reports);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own: " << status;
@@ -319,23 +335,14 @@ TEST_F(PrefsTest, OneCopyAtATimeKeepsTheFolderAndASecondNeverWritesOverIt) {
 // up, the folder is free again: a crash never leaves it held.
 TEST_F(PrefsTest, AKilledCopyLetsTheFolderGo) {
   using T = PreferencesStore::Trouble;
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    Log log;
-    log.setStderr(false);
-    PreferencesStore s(dir.string(), log);
+  auto [child, reports] = storeInAChild([](PreferencesStore& s, int out) {
     char ok = s.trouble() == T::None && s.setString("GameData", "{\"clearedLevels\":[1]}") ? 'y' : 'n';
-    if (::write(fds[1], &ok, 1) != 1) _exit(3);
-    for (;;) ::pause();
-  }
-  ::close(fds[1]);
+    if (::write(out, &ok, 1) != 1) _exit(3);
+  });
+  ASSERT_GE(child, 0);
   char ok = 0;
-  ASSERT_EQ(::read(fds[0], &ok, 1), 1);
-  ::close(fds[0]);
+  ASSERT_EQ(::read(reports, &ok, 1), 1);
+  ::close(reports);
   EXPECT_EQ(ok, 'y') << "the first copy keeps the folder";
   {
     PreferencesStore second(dir.string(), tw->log());
