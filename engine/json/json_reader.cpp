@@ -250,9 +250,11 @@ class Reader {
           return b;
         }
       } else if (c == '-' || isDigit(c)) {
-        pos_ = p;
         double d;
-        if (!parseNumber(d)) return kFailed;
+        if (n - p >= kQuickNumberReach && quickNumber(s, p, d)) [[likely]]
+          return JsonValue::numberBits(d);
+        pos_ = p;
+        if (!parseNumberChecked(d)) return kFailed;
         p = pos_;
         return JsonValue::numberBits(d);
       }
@@ -538,7 +540,7 @@ class Reader {
   // kept 54 show which way to round, that is the correctly rounded result;
   // when they cannot (a halfway point, a subnormal or an overflow), the
   // general conversion decides.
-  static bool quickDecimal(uint64_t digits, int exp10, double& d) {
+  [[gnu::always_inline]] static bool quickDecimal(uint64_t digits, int exp10, double& d) {
     if (digits == 0) {
       d = 0;
       return true;
@@ -633,6 +635,138 @@ class Reader {
     return p;
   }
 
+  // A whole number token at most this long past its first byte is read by
+  // quickNumber, which looks no further than this many bytes ahead.
+  static constexpr size_t kQuickNumberReach = 40;
+
+  // A byte of the result is nonzero where w's byte is not '0' to '9'. A
+  // carry out of a byte only reaches the bytes after it, so the lowest
+  // nonzero byte is always a true one.
+  [[gnu::always_inline]] static uint64_t notDigits(uint64_t w) {
+    constexpr uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0ull, zeros = 0x3030303030303030ull;
+    return ((w & highNibbles) ^ zeros) | (((w + 0x0606060606060606ull) & highNibbles) ^ zeros);
+  }
+  // How many digits lead w, given its notDigits (nonzero).
+  [[gnu::always_inline]] static unsigned digitsLeading(uint64_t notDigit) {
+    return static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
+  }
+  // The value of the first `run` bytes of w (digits, run < 8), read in one go
+  // with '0's filled in ahead of them.
+  [[gnu::always_inline]] static uint64_t leadingValue(uint64_t w, unsigned run) {
+    constexpr uint64_t zeros = 0x3030303030303030ull;
+    // Two shifts: one by 8 * (8 - run) would be a full word at run 0.
+    return eightDigits(((w << 1) << (8 * (7 - run) + 7)) | (zeros >> (8 * run)));
+  }
+
+  // The usual number (at most 19 digits in all, a point and an exponent of at
+  // most four digits), read with no bounds checks: the caller makes sure that
+  // kQuickNumberReach bytes follow s. Digits are read eight at a time, the
+  // fraction's first sixteen as two words at once. Returns false, having
+  // moved nothing, for anything else (errors included): the checked reader
+  // then takes it from the start.
+  [[gnu::always_inline]] static bool quickNumber(const char* s, size_t& p, double& result) {
+    if constexpr (std::endian::native != std::endian::little) {
+      return false;
+    } else {
+      static constexpr uint64_t kPow10[] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000,
+                                            10000000000000000};
+      const char* q = s + p;
+      const bool negative = *q == '-';
+      q += negative;
+      uint64_t w;
+      std::memcpy(&w, q, 8);
+      uint64_t nd = notDigits(w);
+      uint64_t digits;
+      unsigned count;  // digits in `digits`, zeros leading it included
+      if (nd != 0) [[likely]] {
+        count = digitsLeading(nd);
+        // No digit, or a zero with digits after it: the checked reader says which.
+        if (count == 0 || (*q == '0' && count > 1)) return false;
+        digits = leadingValue(w, count);
+        q += count;
+      } else {
+        if (*q == '0') return false;
+        digits = eightDigits(w);
+        count = 8;
+        q += 8;
+        while (true) {
+          std::memcpy(&w, q, 8);
+          nd = notDigits(w);
+          if (nd == 0) {
+            if (count + 8 > 19) return false;
+            digits = digits * 100000000 + eightDigits(w);
+            count += 8;
+            q += 8;
+            continue;
+          }
+          const unsigned run = digitsLeading(nd);
+          if (count + run > 19) return false;
+          digits = digits * kPow10[run] + leadingValue(w, run);
+          count += run;
+          q += run;
+          break;
+        }
+      }
+      int exp10 = 0;
+      if (*q == '.') {
+        ++q;
+        uint64_t a, b;
+        std::memcpy(&a, q, 8);
+        std::memcpy(&b, q + 8, 8);
+        const uint64_t na = notDigits(a), nb = notDigits(b);
+        unsigned fraction;
+        if (na == 0) [[likely]] {
+          if (nb == 0) return false;  // sixteen or more
+          const unsigned run = digitsLeading(nb);
+          fraction = 8 + run;
+          if (count + fraction > 19) return false;
+          digits = digits * kPow10[fraction] + eightDigits(a) * kPow10[run] + leadingValue(b, run);
+        } else {
+          fraction = digitsLeading(na);
+          if (fraction == 0 || count + fraction > 19) return false;
+          digits = digits * kPow10[fraction] + leadingValue(a, fraction);
+        }
+        q += fraction;
+        exp10 = -static_cast<int>(fraction);
+      }
+      if ((*q | 0x20) == 'e') {
+        ++q;
+        const bool expNegative = *q == '-';
+        q += (*q == '-' || *q == '+');
+        if (!isDigit(*q)) return false;
+        int exponent = 0;
+        int expDigits = 0;
+        for (; isDigit(*q); ++q) {
+          if (++expDigits > 4) return false;
+          exponent = exponent * 10 + (*q - '0');
+        }
+        exp10 += expNegative ? -exponent : exponent;
+      }
+      if (isIdentPart(*q) || *q == '.') return false;
+      double d;
+      if (!quickDecimal(digits, exp10, d)) return false;
+      // d is not negative: the sign goes in as a bit, without a branch.
+      result = std::bit_cast<double>(std::bit_cast<uint64_t>(d) | uint64_t{negative} << 63);
+      p = static_cast<size_t>(q - s);
+      return true;
+    }
+  }
+
   // The general conversion of the number text [intStart, end), out of line:
   // long significands, halfway points, subnormals and overflows.
   [[gnu::noinline]] bool slowDecimal(size_t start, size_t intStart, size_t intEnd, size_t fracStart, size_t fracEnd,
@@ -654,6 +788,12 @@ class Reader {
   }
 
   bool parseNumber(double& result) {
+    if (n_ - pos_ >= kQuickNumberReach && quickNumber(s_, pos_, result)) return true;
+    return parseNumberChecked(result);
+  }
+
+  // Any number text, with every check and every error message.
+  [[gnu::noinline]] bool parseNumberChecked(double& result) {
     // A lone digit (the save document's zeros and flags) needs none of the rest.
     if (pos_ + 1 < n_ && isDigit(s_[pos_])) {
       const char next = s_[pos_ + 1];

@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -281,17 +283,69 @@ TEST(JsonReader, NumbersReadExactly) {
     uint64_t halfway = (mantissa << shift) + (uint64_t{1} << (shift - 1));
     for (uint64_t v : {halfway - 1, halfway, halfway + 1}) texts.push_back(std::to_string(v));
   }
+  // Random doubles as they are usually written: all 17 digits, and the
+  // shortest text that reads back the same.
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    if (i % 2 == 0) {
+      const uint64_t bits = (rng() & ~(uint64_t{0x7FF} << 52)) | (uint64_t{1023 + rng() % 120 - 60} << 52);
+      v = std::bit_cast<double>(bits);
+    } else {
+      v = std::bit_cast<double>(rng());
+      if (!std::isfinite(v)) continue;
+    }
+    texts.push_back(fmt::format("{:.17g}", v));
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, v).ptr;
+    texts.emplace_back(shortest, end);
+  }
+  // Digit counts and exponent lengths at the edges of what is read eight digits at a time.
+  for (const char* t : {"12345678", "123456789", "1234567812345678", "123456781234567812", "1234567890123456789",
+                        "12345678901234567890", "0.12345678", "0.1234567812345678", "0.12345678123456781",
+                        "12.12345678123456", "123.1234567812345678", "1.5e0001", "1.5E-0001", "1e+00001", "0e5",
+                        "-0.0", "0.000000012345678", "9999999999999999999", "-9223372036854775808"})
+    texts.push_back(t);
+  // Every text is read on its own, as the value of an array, and with enough
+  // text after it that it is read without looking for the end of the input.
+  const std::string padding(48, ' ');
   for (const std::string& t : texts) {
     double expected = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
     if (r.ec == std::errc::result_out_of_range) continue;  // read as 0 or infinity, tested on its own
     ASSERT_EQ(r.ec, std::errc()) << t;
-    auto parsed = parseJson(t);
-    ASSERT_TRUE(parsed.ok()) << t;
-    double got = parsed.value.asNumber();
-    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << " read " << got << ", expected " << expected;
-    // The same inside an array, where numbers take the array's own path.
-    EXPECT_EQ(parseJson("[" + t + "]").value[0].asNumber(), expected) << t;
+    for (const std::string& text : {t, "[" + t + "]", t + padding, "[" + t + "," + padding + "0]"}) {
+      auto parsed = parseJson(text);
+      ASSERT_TRUE(parsed.ok()) << text;
+      const JsonValue& v = parsed.value.isArray() ? parsed.value[0] : parsed.value;
+      double got = v.asNumber();
+      ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read " << got << ", expected " << expected;
+    }
+  }
+}
+
+// Bad numbers give the same message and place wherever they stand, at the
+// end of the text or with plenty of text after them.
+TEST(JsonReader, BadNumbersFailTheSameEverywhere) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"01", "leading zero"},      {"-01", "leading zero"},       {"00.5", "leading zero"},
+      {"1.", "point"},             {"1.e5", "point"},             {"-.5", "invalid number"},
+      {"1e", "exponent"},          {"1e+", "exponent"},           {"1.5E-x", "exponent"},
+      {"-", "invalid number"},     {"-x", "invalid number"},      {"1x", "invalid number"},
+      {"1.5.3", "invalid number"}, {"1e5.0", "invalid number"},   {"0x10", "invalid number"},
+      {"12345678_", "invalid number"}, {"1.25e3e", "invalid number"}, {"123456789012345678901a", "invalid number"},
+  };
+  const std::string padding(48, ' ');
+  for (const auto& [number, message] : cases) {
+    for (const std::string& before : {std::string(), std::string("[")}) {
+      for (const std::string& after : {std::string(), "," + padding + "0]", padding}) {
+        const std::string text = before + number + after;
+        auto r = parseJson(text);
+        ASSERT_FALSE(r.ok()) << text;
+        EXPECT_EQ(r.error->line, 1) << text;
+        EXPECT_EQ(r.error->column, static_cast<int>(before.size()) + 1) << text;
+        EXPECT_NE(r.error->message.find(message), std::string::npos) << text << " -> " << r.error->message;
+      }
+    }
   }
 }
 
