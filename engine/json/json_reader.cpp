@@ -245,7 +245,10 @@ class Reader {
       if (c == '"') {
         const size_t end = json_detail::plainTextEnd(s, p + 1, n);
         if (end < n && s[end] == '"') [[likely]] {
-          const Bits b = JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
+          // Sixteen bytes from the text's start lie within the input when
+          // at least that many follow its closing quote's place.
+          const Bits b = n - end >= 16 ? JsonValue::paddedStringBits(s + p + 1, end - p - 1, arena_)
+                                       : JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
           p = end + 1;
           return b;
         }
@@ -407,7 +410,8 @@ class Reader {
       Bits key;
       const size_t end = p < n && s[p] == '"' ? json_detail::plainTextEnd(s, p + 1, n) : n;
       if (end < n && s[end] == '"') [[likely]] {
-        key = JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
+        key = n - end >= 16 ? JsonValue::paddedStringBits(s + p + 1, end - p - 1, arena_)
+                            : JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
         p = end + 1;
       } else {
         // A bare key, one with escapes, or none.

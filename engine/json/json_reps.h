@@ -4,6 +4,7 @@
 // builds blocks without a call per string or container.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -193,6 +194,34 @@ inline JsonValue::Bits JsonValue::arenaStringBits(std::string_view s, json_detai
 [[gnu::always_inline]] inline JsonValue::Bits JsonValue::stringBits(std::string_view s, json_detail::Arena* arena) {
   if (s.size() <= kSmallCapacity) return smallStringBits(s.data(), s.size());
   return arenaStringBits(s, arena);
+}
+
+[[gnu::always_inline]] inline JsonValue::Bits JsonValue::paddedStringBits(const char* p, size_t n,
+                                                                         json_detail::Arena* arena) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n <= kSmallCapacity) {
+      // The same words as smallStringBits, from two loads and a mask that
+      // keeps the text's bytes, without a branch on its length.
+      static constexpr auto kKeep = [] {
+        struct Masks {
+          uint64_t lo[16] = {}, hi[16] = {};
+        } m;
+        for (size_t i = 0; i < 16; ++i) {
+          m.lo[i] = i >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * i)) - 1;
+          m.hi[i] = i <= 8 ? 0 : (uint64_t{1} << (8 * (i - 8))) - 1;
+        }
+        return m;
+      }();
+      uint64_t lo, hi;
+      std::memcpy(&lo, p, 8);
+      std::memcpy(&hi, p + 8, 8);
+      lo &= kKeep.lo[n];
+      hi &= kKeep.hi[n];
+      const uint64_t tag = static_cast<uint8_t>(static_cast<uint8_t>(Type::String) | kSmall | (n << 4));
+      return {tag | lo << 8, lo >> 56 | hi << 8};
+    }
+  }
+  return stringBits(std::string_view(p, n), arena);
 }
 
 }  // namespace kelto

@@ -198,6 +198,8 @@ class JsonValue {
   }
   // A string (or key); one longer than a value holds is copied into the arena.
   static inline Bits stringBits(std::string_view s, json_detail::Arena* arena);
+  // The same for the text [p, p + n) when sixteen bytes from p on may be read.
+  static inline Bits paddedStringBits(const char* p, size_t n, json_detail::Arena* arena);
   // Whether a string's words hold its text (up to 15 bytes) rather than a block.
   static bool isInlineString(const Bits& b) { return reinterpret_cast<const char*>(&b)[0] & kSmall; }
   // The text of a string's words (a view into `b` itself for a short one).

@@ -363,6 +363,14 @@ TEST(JsonValue, StringsOfEveryLength) {
     EXPECT_EQ(doc["x"][0], v);
     JsonValue copy = doc;
     EXPECT_EQ(copy, doc);
+    // A key read with plenty of text after it and again at the very end is
+    // the same key (a repeat), and a string value there the same string.
+    const std::string far(20, ' ');
+    JsonValue repeated = parseJson("{\"" + text + "\":[\"" + text + "\"]," + far + "\"" + text + "\":\"" + text + "\"}").value;
+    ASSERT_EQ(repeated.size(), 1u) << text;
+    EXPECT_EQ(repeated[text].asString(), text);
+    EXPECT_EQ(parseJson("[\"" + text + "\"," + far + "\"" + text + "\"]").value.write(),
+              "[\"" + text + "\",\"" + text + "\"]");
     // Edits through the mutable accessors may give a plain array a string of its own.
     JsonValue numbers = parseJson("[1,2,3]").value;
     *numbers.findAt(1) = JsonValue(text);
