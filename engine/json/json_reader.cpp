@@ -52,29 +52,6 @@ void appendUtf8(uint32_t cp, std::string& out) {
   }
 }
 
-// A cheap hash of a key, only to tell keys apart when an object is closed.
-uint32_t keyHash(std::string_view k) {
-  const char* p = k.data();
-  size_t n = k.size();
-  uint64_t a = 0, b = 0;
-  if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-  } else if (n >= 4) {
-    uint32_t x, y;
-    std::memcpy(&x, p, 4);
-    std::memcpy(&y, p + n - 4, 4);
-    a = x;
-    b = y;
-  } else if (n > 0) {
-    a = static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
-        static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16;
-  }
-  uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + n) * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 29;
-  return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
-}
-
 // Values and members of the arrays and objects being read, as plain words,
 // copied into each one's block when it closes, so a container is allocated
 // once, at its final size. Kept per thread between documents.
@@ -110,6 +87,7 @@ using MemberBits = JsonValue::MemberBits;
 struct Scratch {
   RawStack<Bits> values;
   RawStack<MemberBits> members;
+  RawStack<uint64_t> hashes;  // of the members' keys
   std::vector<uint32_t> table;  // for merging repeated keys
   std::string text;           // a string with escapes, decoded
 };
@@ -132,6 +110,7 @@ class Reader {
     // here; they own nothing outside the arena.
     scratch_.values.size = valuesBase_;
     scratch_.members.size = membersBase_;
+    scratch_.hashes.size = membersBase_;
     // Still here only when the text did not parse: those values were the arena's.
     json_detail::Arena::destroy(arena_);
   }
@@ -331,16 +310,25 @@ class Reader {
   }
 
   // A key that occurs twice keeps its first place and takes the later value.
-  // Settled once an object is closed: a 256-bit mask of the keys' hashes
+  // Each key's hash is taken as it is read and kept beside the members;
+  // repeats are settled once an object is closed: a mask of the hashes
   // clears most objects at once (no two keys share a bit); only when two do
   // are keys compared, through a table, so even huge objects take linear time.
-  static uint64_t keyWordsHash(const Bits& key) {
-    // A short key's words are its text, packed the same way for equal texts.
-    if (JsonValue::isInlineString(key)) {
-      uint64_t h = key.head * 0x9E3779B97F4A7C15ull ^ key.bits * 0xC2B2AE3D27D4EB4Full;
-      return h ^ (h >> 29);
-    }
-    return keyHash(JsonValue::stringViewOf(key));
+  // A short key's words are its text, packed the same way for equal texts,
+  // so they are hashed as they are; a longer key by its text.
+  static uint64_t shortKeyHash(const Bits& key) {
+    const uint64_t h = key.head * 0x9E3779B97F4A7C15ull ^ key.bits * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 29);
+  }
+  static uint64_t longKeyHash(std::string_view k) {  // 16 bytes or more
+    uint64_t a, b;
+    std::memcpy(&a, k.data(), 8);
+    std::memcpy(&b, k.data() + k.size() - 8, 8);
+    const uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + k.size()) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 29);
+  }
+  static uint64_t keyHashOf(const Bits& key, std::string_view text) {
+    return text.size() <= 15 ? shortKeyHash(key) : longKeyHash(text);
   }
   static bool sameKey(const Bits& a, const Bits& b) {
     if (a.head == b.head && a.bits == b.bits) return true;
@@ -350,35 +338,42 @@ class Reader {
 
   // The number of members left once repeated keys are merged. Up to 64
   // members, a key whose mask bit is taken already is compared with the
-  // hashes before it; larger objects go through the table.
+  // hashes before it; larger objects go through the table. The mask has 256
+  // bits, or 1,024 past 16 members, so that a bit is seldom shared.
   static constexpr size_t kMaskedUpTo = 64;
-  size_t dropRepeats(MemberBits* m, size_t n) {
+  size_t dropRepeats(MemberBits* m, const uint64_t* hashes, size_t n) {
     if (n < 2) return n;
-    if (n > kMaskedUpTo) return mergeRepeats(m, n);
-    uint64_t mask[4] = {};
-    uint64_t hashes[kMaskedUpTo];
+    if (n > kMaskedUpTo) return mergeRepeats(m, hashes, n);
+    // Cleared with fixed-size stores (a loop of variable length would become
+    // a string instruction, slow to start).
+    uint64_t mask[16];
+    std::memset(mask, 0, 4 * sizeof(uint64_t));
+    size_t words = 4;
+    if (n > 16) {
+      std::memset(mask + 4, 0, 12 * sizeof(uint64_t));
+      words = 16;
+    }
     for (size_t i = 0; i < n; ++i) {
-      const uint64_t h = keyWordsHash(m[i].key);
-      hashes[i] = h;
-      uint64_t& word = mask[(h >> 6) & 3];
+      const uint64_t h = hashes[i];
+      uint64_t& word = mask[(h >> 6) & (words - 1)];
       const uint64_t bit = uint64_t{1} << (h & 63);
       if (word & bit) [[unlikely]] {
         for (size_t j = 0; j < i; ++j)
-          if (hashes[j] == h && sameKey(m[j].key, m[i].key)) return mergeRepeats(m, n);
+          if (hashes[j] == h && sameKey(m[j].key, m[i].key)) return mergeRepeats(m, hashes, n);
       }
       word |= bit;
     }
     return n;
   }
 
-  [[gnu::noinline]] size_t mergeRepeats(MemberBits* m, size_t n) {
+  [[gnu::noinline]] size_t mergeRepeats(MemberBits* m, const uint64_t* hashes, size_t n) {
     std::vector<uint32_t>& table = scratch_.table;  // kept member's position + 1, or 0
     size_t slots = 16;
     while (slots < n * 2) slots *= 2;
     table.assign(slots, 0);
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-      size_t s = keyWordsHash(m[i].key) & (slots - 1);
+      size_t s = hashes[i] & (slots - 1);
       bool repeat = false;
       for (; uint32_t slot = table[s]; s = (s + 1) & (slots - 1)) {
         if (sameKey(m[slot - 1].key, m[i].key)) {
@@ -400,6 +395,7 @@ class Reader {
     const char* const s = s_;
     const size_t n = n_;
     RawStack<MemberBits>& members = scratch_.members;
+    RawStack<uint64_t>& hashes = scratch_.hashes;  // one per member, in step
     const size_t start = members.size;
     size_t p = spaceFrom(s, pos_ + 1, n);  // past '{'
     while (true) {
@@ -408,10 +404,18 @@ class Reader {
         break;
       }
       Bits key;
+      uint64_t hash;
       const size_t end = p < n && s[p] == '"' ? json_detail::plainTextEnd(s, p + 1, n) : n;
       if (end < n && s[end] == '"') [[likely]] {
-        key = n - end >= 16 ? JsonValue::paddedStringBits(s + p + 1, end - p - 1, arena_)
-                            : JsonValue::stringBits(std::string_view(s + p + 1, end - p - 1), arena_);
+        const std::string_view text(s + p + 1, end - p - 1);
+        if (text.size() <= 15) {
+          key = n - end >= 16 ? JsonValue::paddedStringBits(text.data(), text.size(), arena_)
+                              : JsonValue::stringBits(text, arena_);
+          hash = shortKeyHash(key);
+        } else {
+          key = JsonValue::stringBits(text, arena_);
+          hash = longKeyHash(text);
+        }
         p = end + 1;
       } else {
         // A bare key, one with escapes, or none.
@@ -419,6 +423,7 @@ class Reader {
         std::string_view keyText;
         if (!parseKey(keyText)) return kFailed;
         key = JsonValue::stringBits(keyText, arena_);
+        hash = keyHashOf(key, keyText);
         p = pos_;
       }
       p = spaceFrom(s, p, n);
@@ -431,6 +436,7 @@ class Reader {
       const Bits value = readElement(s, n, p, depth);
       if (failed(value)) return kFailed;
       members.push({key, value});
+      hashes.push(hash);
       p = spaceFrom(s, p, n);
       if (p < n && s[p] == ',') {
         p = spaceFrom(s, p + 1, n);
@@ -445,9 +451,10 @@ class Reader {
       return kFailed;
     }
     pos_ = p;
-    const size_t count = dropRepeats(members.data + start, members.size - start);
+    const size_t count = dropRepeats(members.data + start, hashes.data + start, members.size - start);
     const Bits out = JsonValue::membersBits(members.data + start, count, arena_);
     members.size = start;
+    hashes.size = start;
     return out;
   }
 

@@ -214,23 +214,30 @@ TEST(JsonReader, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
       {"{ab:1,ac:2,abc:3,a:4,b:5}", "{\"ab\":1,\"ac\":2,\"abc\":3,\"a\":4,\"b\":5}"},
       {"{o:{k:1,k:2},p:[{k:3,j:0,k:4}],o:{k:5}}", "{\"o\":{\"k\":5},\"p\":[{\"k\":4,\"j\":0}]}"},
       {"{\"\":1,\"\":2}", "{\"\":2}"},
+      // Long keys written plainly, with an escape and bare are one key.
+      {"{\"" + longKey + "\":1,\"a \\u006bey longer than a value holds\":2}", "{\"" + longKey + "\":2}"},
+      {"{aLongBareKeyOfManyLetters:1,\"aLongBareKeyOfManyLetters\":2}", "{\"aLongBareKeyOfManyLetters\":2}"},
   };
   for (const auto& c : cases) {
     auto r = parseJson(c.input);
     ASSERT_TRUE(r.ok()) << c.input << " -> " << r.error->toString();
     EXPECT_EQ(r.value.write(), c.written) << c.input;
   }
-  // Many distinct keys with every tenth one written again later: the ones
-  // in between keep their order and values.
-  std::string text = "{", written = "{";
-  for (int i = 0; i < 300; ++i) text += fmt::format("\"key{}\":{},", i, i);
-  for (int i = 0; i < 300; i += 10) text += fmt::format("\"key{}\":-{},", i, i);
-  text += "}";
-  for (int i = 0; i < 300; ++i) written += fmt::format("{}\"key{}\":{}", i ? "," : "", i, i % 10 ? i : -i);
-  written += "}";
-  auto r = parseJson(text);
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.write(), written);
+  // Many distinct keys, short and long, with every tenth one written again
+  // later: the ones in between keep their order and values. Objects of
+  // every size around those that settle repeats differently.
+  for (int count : {5, 16, 17, 40, 64, 65, 300}) {
+    auto keyOf = [](int i) { return i % 3 ? fmt::format("key{}", i) : fmt::format("a rather longer key {}", i); };
+    std::string text = "{", written = "{";
+    for (int i = 0; i < count; ++i) text += fmt::format("\"{}\":{},", keyOf(i), i);
+    for (int i = 0; i < count; i += 10) text += fmt::format("\"{}\":-{},", keyOf(i), i);
+    text += "}";
+    for (int i = 0; i < count; ++i) written += fmt::format("{}\"{}\":{}", i ? "," : "", keyOf(i), i % 10 ? i : -i);
+    written += "}";
+    auto r = parseJson(text);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value.write(), written) << count;
+  }
 }
 
 TEST(JsonCommandErrors, ToStringFormat) {
