@@ -242,7 +242,8 @@ class Reader {
       }
     }
     pos_ = p;
-    const Bits v = parseValue(depth);
+    // Nested containers go straight to their reader.
+    const Bits v = p < n && s[p] == '[' ? parseArray(depth + 1) : parseValue(depth);
     p = pos_;
     return v;
   }
