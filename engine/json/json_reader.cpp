@@ -700,6 +700,10 @@ class Reader {
       const char* q = s + p;
       const bool negative = *q == '-';
       q += negative;
+      auto withSign = [negative](double d) {
+        // d is not negative: the sign goes in as a bit, without a branch.
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) | uint64_t{negative} << 63);
+      };
       uint64_t w;
       std::memcpy(&w, q, 8);
       uint64_t nd = notDigits(w);
@@ -709,7 +713,9 @@ class Reader {
         count = digitsLeading(nd);
         // No digit, or a zero with digits after it: the checked reader says which.
         if (count == 0 || (*q == '0' && count > 1)) return false;
-        digits = leadingValue(w, count);
+        // A lone digit (a save document's zeros and flags) is common enough
+        // to skip the word's conversion.
+        digits = count == 1 ? static_cast<uint64_t>(*q - '0') : leadingValue(w, count);
         q += count;
       } else {
         if (*q == '0') return false;
@@ -735,6 +741,12 @@ class Reader {
         }
       }
       int exp10 = 0;
+      if (*q != '.' && !isIdentPart(*q)) {
+        // An integer of up to 19 digits: converting it rounds it correctly.
+        result = withSign(static_cast<double>(digits));
+        p = static_cast<size_t>(q - s);
+        return true;
+      }
       if (*q == '.') {
         ++q;
         uint64_t a, b;
@@ -772,8 +784,7 @@ class Reader {
       if (isIdentPart(*q) || *q == '.') return false;
       double d;
       if (!quickDecimal(digits, exp10, d)) return false;
-      // d is not negative: the sign goes in as a bit, without a branch.
-      result = std::bit_cast<double>(std::bit_cast<uint64_t>(d) | uint64_t{negative} << 63);
+      result = withSign(d);
       p = static_cast<size_t>(q - s);
       return true;
     }
