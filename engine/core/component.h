@@ -54,7 +54,7 @@ class Component {
   // The copy of this component while its object is being copied (see SceneObject::cloneNote).
   struct CloneNote {
     uint64_t stamp = 0;
-    Component* copy = nullptr;
+    uintptr_t copy = 0;  // as in SceneObject::CloneNote
   };
   CloneNote& cloneNote() const { return cloneNote_; }
   // The scene or prefab line of this component (unknown when code added it).

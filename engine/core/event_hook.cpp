@@ -17,6 +17,24 @@ std::string_view argKindName(ArgKind k) {
   return "none";
 }
 
+std::shared_ptr<const BindingSource> BindingSourceShelf::keep(std::shared_ptr<BindingSourceShelf>& shelf,
+                                                             BindingSource source) {
+  if (!shelf) shelf = std::make_shared<BindingSourceShelf>();
+  shelf->records_.push_back(std::move(source));
+  return std::shared_ptr<const BindingSource>(shelf, &shelf->records_.back());
+}
+
+namespace {
+const BindingSource& noSource() {
+  static const BindingSource none;
+  return none;
+}
+}  // namespace
+
+const std::string& HookBinding::targetText() const { return (source ? *source : noSource()).targetText; }
+const std::string& HookBinding::opText() const { return (source ? *source : noSource()).opText; }
+const SourceSpot& HookBinding::origin() const { return (source ? *source : noSource()).origin; }
+
 void callBinding(const HookBinding& b, const OpArg& arg) {
   if (!b.op || !b.op->call) return;
   if (b.targetComponent.rawUnchecked() || !b.targetObject.rawUnchecked()) {

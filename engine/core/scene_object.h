@@ -92,7 +92,9 @@ class SceneObject {
   struct CloneNote {
     uint64_t stamp : 63 = 0;
     uint64_t isCopy : 1 = 0;  // this object was made by copy `stamp`
-    void* copy = nullptr;     // the copy of this object during copy `stamp`
+    // During copy `stamp`: this object's copy, or, until it is made, the
+    // copy's references still waiting for it (the copying code's encoding).
+    uintptr_t copy = 0;
   };
   CloneNote& cloneNote() const { return cloneNote_; }
   // The path of names from the scene root, for messages.

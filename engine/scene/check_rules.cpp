@@ -73,10 +73,10 @@ class MeaningWalk {
     }
   }
 
-  void bindings(const std::vector<HookBinding>& list) {
+  void bindings(const HookBindings& list) {
     for (const HookBinding& b : list) {
       if (!b.op || !b.op->argMeaning || b.passInt) continue;
-      std::optional<SourceSpot> at = b.origin;
+      std::optional<SourceSpot> at = b.origin();
       if (auto* text = std::get_if<std::string>(&b.arg)) {
         lookUp(b.op->argMeaning, *text, nullptr, at, {}, &b);
       } else if (auto* h = std::get_if<Handle<SceneObject>>(&b.arg)) {
@@ -91,7 +91,7 @@ class MeaningWalk {
     if (it == meaningRules().end()) return;
     std::string why = it->second(ctx_, text, object);
     if (why.empty()) return;
-    std::string what = binding ? "the argument of " + binding->opText : comp_.type().name() + "." + field;
+    std::string what = binding ? "the argument of " + binding->opText() : comp_.type().name() + "." + field;
     std::string message = what + ": " + why;
     if (at && at->known()) ctx_.report(*at, message, &comp_.object());
     else ctx_.report(comp_, message);

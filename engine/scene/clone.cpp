@@ -1,7 +1,6 @@
 #include "engine/scene/clone.h"
 
 #include <atomic>
-
 #include <vector>
 
 #include "engine/core/event_hook.h"
@@ -12,57 +11,34 @@
 namespace kelto {
 namespace {
 
-// Which objects and components of the source tree have been copied, and to
-// what: kept on the sources themselves under this copy's stamp, so every
-// lookup is a field read and a copy costs the same per object however large
-// the tree.
-struct CloneMap {
-  uint64_t stamp;
-
-  SceneObject* object(SceneObject* o) const {
-    auto& note = o->cloneNote();
-    return note.stamp == stamp && !note.isCopy && note.copy ? static_cast<SceneObject*>(note.copy) : o;
-  }
-  bool isCopy(const SceneObject* o) const { return o->cloneNote().stamp == stamp && o->cloneNote().isCopy; }
-  Component* component(Component* c) const {
-    auto& note = c->cloneNote();
-    return note.stamp == stamp && note.copy ? note.copy : c;
-  }
-  void noteObject(const SceneObject& src, SceneObject& dst) const {
-    src.cloneNote() = {stamp, 0, &dst};
-    dst.cloneNote() = {stamp, 1, nullptr};
-  }
-  void noteComponent(const Component& src, Component* dst) const { src.cloneNote() = {stamp, dst}; }
-};
-
 uint64_t nextCloneStamp() {
   static std::atomic<uint64_t> stamp{0};
   return ++stamp;
 }
 
-struct PendingCopy {
-  Component* dst;  // its values copied, references still naming the source tree
+// A reference in the copy to a source object or component that is not copied
+// yet: it holds the source's target until the target's copy is made, and is
+// pointed at the copy then. References to targets outside the tree (or to
+// components left out) simply keep the source's target.
+struct Waiting {
+  enum class As : uint8_t { Object, NodeOf, Component, ComponentField };
+  void* field;                   // the handle in the copy
+  const FieldType* type;         // ComponentField: the field's type, whose setComponent points it
+  uint32_t next;                 // the next reference waiting for the same target (index + 1), 0 ends
+  As as;
 };
 
-// The list of components still to fill in, kept between copies: a fresh
-// list as large as the tree on every copy is one large allocation each time,
-// and the allocator answers that by sorting through every small block the
-// previous copy freed.
-std::vector<PendingCopy>& keptWork() {
-  static thread_local std::vector<PendingCopy> work;
-  return work;
-}
-
-// Every object a copy made, kept between copies for the same reason.
-std::vector<SceneObject*>& keptMade() {
-  static thread_local std::vector<SceneObject*> made;
-  return made;
-}
-
+// Lists kept between copies: a fresh list as large as the tree on every copy
+// is one large allocation each time.
 struct CopyLists {
-  std::vector<PendingCopy> work;
-  std::vector<SceneObject*> made;
+  std::vector<Waiting> waiting;
+  std::vector<SceneObject*> made;  // every object the copy made, in the order made
 };
+
+CopyLists& keptLists() {
+  static thread_local CopyLists lists;
+  return lists;
+}
 
 // Base class fields first, as the type lists them, without building a list.
 template <class F>
@@ -77,132 +53,248 @@ struct Placement {
   Quat rotation;
 };
 
-SceneObject& copyTree(World& world, SceneObject& src, Node* parent, CloneMap& map, CopyLists& lists,
-                      const Placement* place = nullptr) {
-  SceneObject& dst = world.createObject(src.name(), parent, false);
-  lists.made.push_back(&dst);
-  map.noteObject(src, dst);
-  dst.setOrigin(src.origin());
-  dst.setLayer(src.layer());
-  dst.setActive(src.activeSelf());
-  dst.node().setLocalScale(src.node().localScale());
-  // The root is placed before it has children: placing it afterwards would
-  // mark every node of the copy moved, one more walk over the whole tree.
-  if (place) {
-    dst.node().setPositionAndRotation(place->position, place->rotation);
-  } else {
-    dst.node().setLocalPosition(src.node().localPosition());
-    dst.node().setLocalRotation(src.node().localRotation());
-  }
-  for (auto& c : src.components()) {
-    const TypeInfo& type = c->type();
-    if (!type.creatable()) {
-      world.log().warningf("copying '{}': its {} component is not registered and is left out", src.path(),
-                           type.registered() ? type.name() : std::string("unnamed"));
-      continue;
-    }
-    Component* copy = dst.addComponent(type.create(), type);
-    copy->setOrigin(c->origin());
-    if (!c->enabled()) copy->setEnabled(false);
-    map.noteComponent(*c, copy);
-    // Values are copied while the source is at hand; references in them are
-    // pointed at the copies once the whole tree exists.
-    forEachField(type, [&](const FieldInfo& f) {
-      if (f.type->copy) f.type->copy(f.in(copy), f.in(c.get()));
-    });
-    lists.work.push_back({copy});
-  }
-  // A copy placed inside its own source must not be copied again (copies
-  // join the end of the list, past the children counted here).
-  const size_t count = src.node().childCount();
-  dst.node().reserveChildren(count);
-  for (size_t i = 0; i < count; ++i) {
-    SceneObject& ch = src.node().child(i)->object();
-    if (!map.isCopy(&ch)) copyTree(world, ch, &dst.node(), map, lists);
-  }
-  return dst;
-}
+// Copies a tree in one walk. Which source object or component has been copied,
+// and to what, is noted on the source itself under this copy's stamp, so every
+// lookup is a field read. A reference is pointed at the copy while its value is
+// copied when the target was copied before it (a parent, an earlier sibling,
+// the component itself); otherwise it waits on the target's note, and the
+// target points it at its copy the moment that copy is made, while both are
+// still in the cache. No second pass over the copy is needed.
+class TreeCopier {
+ public:
+  TreeCopier(World& world, CopyLists& lists) : world_(world), stamp_(nextCloneStamp()), lists_(lists) {}
 
-void remapBindings(std::vector<HookBinding>& bindings, const CloneMap& map) {
-  for (HookBinding& b : bindings) {
-    if (Component* c = b.targetComponent.get()) b.targetComponent = map.component(c);
-    if (SceneObject* o = b.targetObject.get()) b.targetObject = map.object(o);
-    if (auto* h = std::get_if<Handle<SceneObject>>(&b.arg))
-      if (SceneObject* o = h->get()) *h = map.object(o);
-  }
-}
-
-// Points every reference inside a copied value that names the source tree at the copy.
-void remap(void* value, const FieldType& ft, const CloneMap& map) {
-  switch (ft.kind) {
-    case FieldKind::ObjectRef: {
-      auto* h = static_cast<Handle<SceneObject>*>(value);
-      if (SceneObject* o = h->get()) *h = map.object(o);
-      return;
+  SceneObject& copyTree(SceneObject& src, Node* parent, const Placement* place = nullptr) {
+    SceneObject& dst = world_.createObject(src.name(), parent, false);
+    lists_.made.push_back(&dst);
+    noteObject(src, dst);
+    dst.setOrigin(src.origin());
+    dst.setLayer(src.layer());
+    dst.setActive(src.activeSelf());
+    dst.node().setLocalScale(src.node().localScale());
+    // The root is placed before it has children: placing it afterwards would
+    // mark every node of the copy moved, one more walk over the whole tree.
+    if (place) {
+      dst.node().setPositionAndRotation(place->position, place->rotation);
+    } else {
+      dst.node().setLocalPosition(src.node().localPosition());
+      dst.node().setLocalRotation(src.node().localRotation());
     }
-    case FieldKind::NodeRef: {
-      auto* h = static_cast<Handle<Node>*>(value);
-      if (Node* n = h->get()) *h = &map.object(&n->object())->node();
-      return;
-    }
-    case FieldKind::ComponentRef:
-      if (ft.getComponent && ft.setComponent)
-        if (Component* c = ft.getComponent(value)) ft.setComponent(value, map.component(c));
-      return;
-    case FieldKind::EventHook: {
-      // Only the scene-data bindings travel: code listeners belong to the
-      // source (they capture it) and a copy adds its own when it loads. The
-      // hook holds a fresh copy of the source's here, so its bindings are
-      // taken rather than copied again.
-      auto* hook = static_cast<EventHook*>(value);
-      std::vector<HookBinding> bindings = std::move(hook->bindings());
-      remapBindings(bindings, map);
-      *hook = EventHook();
-      hook->bindings() = std::move(bindings);
-      return;
-    }
-    case FieldKind::IntEventHook: {
-      auto* hook = static_cast<IntEventHook*>(value);
-      std::vector<HookBinding> bindings = std::move(hook->bindings());
-      remapBindings(bindings, map);
-      *hook = IntEventHook();
-      hook->bindings() = std::move(bindings);
-      return;
-    }
-    case FieldKind::Array:
-      if (ft.element && ft.size && ft.at) {
-        size_t n = ft.size(value);
-        for (size_t i = 0; i < n; ++i) remap(ft.at(value, i), *ft.element, map);
+    for (auto& c : src.components()) {
+      const TypeInfo& type = c->type();
+      if (!type.creatable()) {
+        world_.log().warningf("copying '{}': its {} component is not registered and is left out", src.path(),
+                              type.registered() ? type.name() : std::string("unnamed"));
+        continue;
       }
-      return;
-    case FieldKind::Record:
-      if (ft.refType)
-        forEachField(*ft.refType, [&](const FieldInfo& f) { remap(f.inRecord(value), *f.type, map); });
-      return;
-    default: return;
+      Component* copy = dst.addComponent(type.create(), type);
+      copy->setOrigin(c->origin());
+      if (!c->enabled()) copy->setEnabled(false);
+      noteComponent(*c, *copy);
+      forEachField(type, [&](const FieldInfo& f) { copyValue(f.in(copy), f.in(c.get()), *f.type); });
+    }
+    // A copy placed inside its own source must not be copied again (copies
+    // join the end of the list, past the children counted here).
+    const size_t count = src.node().childCount();
+    dst.node().reserveChildren(count);
+    for (size_t i = 0; i < count; ++i) {
+      SceneObject& ch = src.node().child(i)->object();
+      if (!isCopy(ch)) copyTree(ch, &dst.node());
+    }
+    return dst;
   }
-}
+
+ private:
+  static bool waiting(uintptr_t note) { return note & 1; }
+  static uint32_t firstWaiting(uintptr_t note) { return static_cast<uint32_t>(note >> 1); }
+
+  bool isCopy(const SceneObject& o) const { return o.cloneNote().stamp == stamp_ && o.cloneNote().isCopy; }
+  SceneObject* copyOf(const SceneObject& o) const {
+    const auto& n = o.cloneNote();
+    if (n.stamp != stamp_ || n.isCopy || !n.copy || waiting(n.copy)) return nullptr;
+    return reinterpret_cast<SceneObject*>(n.copy);
+  }
+  Component* copyOf(const Component& c) const {
+    const auto& n = c.cloneNote();
+    if (n.stamp != stamp_ || !n.copy || waiting(n.copy)) return nullptr;
+    return reinterpret_cast<Component*>(n.copy);
+  }
+
+  void noteObject(const SceneObject& src, SceneObject& dst) {
+    auto& n = src.cloneNote();
+    uint32_t next = n.stamp == stamp_ && waiting(n.copy) ? firstWaiting(n.copy) : 0;
+    n = {stamp_, 0, reinterpret_cast<uintptr_t>(&dst)};
+    dst.cloneNote() = {stamp_, 1, 0};
+    while (next) {
+      const Waiting& w = lists_.waiting[next - 1];
+      if (w.as == Waiting::As::NodeOf) *static_cast<Handle<Node>*>(w.field) = &dst.node();
+      else *static_cast<Handle<SceneObject>*>(w.field) = &dst;
+      next = w.next;
+    }
+  }
+  void noteComponent(const Component& src, Component& dst) {
+    auto& n = src.cloneNote();
+    uint32_t next = n.stamp == stamp_ && waiting(n.copy) ? firstWaiting(n.copy) : 0;
+    n = {stamp_, reinterpret_cast<uintptr_t>(&dst)};
+    while (next) {
+      const Waiting& w = lists_.waiting[next - 1];
+      if (w.as == Waiting::As::ComponentField) w.type->setComponent(w.field, &dst);
+      else *static_cast<Handle<Component>*>(w.field) = &dst;
+      next = w.next;
+    }
+  }
+  template <class Note>
+  void wait(Note& n, void* field, Waiting::As as, const FieldType* type = nullptr) {
+    if (n.stamp != stamp_) {
+      n = Note{};  // a note left by an earlier copy
+      n.stamp = stamp_;
+    }
+    uint32_t next = waiting(n.copy) ? firstWaiting(n.copy) : 0;
+    lists_.waiting.push_back({field, type, next, as});
+    n.copy = (static_cast<uintptr_t>(lists_.waiting.size()) << 1) | 1;
+  }
+
+  // A handle in the copy that still names the source's target.
+  void pointObject(Handle<SceneObject>& h) {
+    SceneObject* o = h.get();
+    if (!o || isCopy(*o)) return;
+    if (SceneObject* c = copyOf(*o)) h = c;
+    else wait(o->cloneNote(), &h, Waiting::As::Object);
+  }
+  void pointNode(Handle<Node>& h) {
+    Node* n = h.get();
+    if (!n) return;
+    SceneObject& o = n->object();
+    if (isCopy(o)) return;
+    if (SceneObject* c = copyOf(o)) h = &c->node();
+    else wait(o.cloneNote(), &h, Waiting::As::NodeOf);
+  }
+  void pointComponent(Handle<Component>& h) {
+    Component* c = h.get();
+    if (!c) return;
+    if (Component* copy = copyOf(*c)) h = copy;
+    else wait(c->cloneNote(), &h, Waiting::As::Component);
+  }
+
+  template <class Hook>
+  void copyHook(Hook& dst, const Hook& src) {
+    // Only the scene-data bindings travel: code listeners belong to the
+    // source (they capture it) and a copy adds its own when it loads.
+    dst = Hook();
+    HookBindings& bindings = dst.bindings();
+    bindings.reserve(src.bindings().size());  // the waiting references point into it
+    for (const HookBinding& b : src.bindings()) {
+      HookBinding& d = bindings.emplace_back(b);
+      pointComponent(d.targetComponent);
+      pointObject(d.targetObject);
+      if (auto* h = std::get_if<Handle<SceneObject>>(&d.arg)) pointObject(*h);
+    }
+  }
+
+  void copyValue(void* dst, const void* src, const FieldType& ft) {
+    switch (ft.kind) {
+      case FieldKind::EventHook:
+        copyHook(*static_cast<EventHook*>(dst), *static_cast<const EventHook*>(src));
+        return;
+      case FieldKind::IntEventHook:
+        copyHook(*static_cast<IntEventHook*>(dst), *static_cast<const IntEventHook*>(src));
+        return;
+      default:
+        if (ft.copy) {
+          ft.copy(dst, src);
+          pointInto(dst, ft);
+        }
+        return;
+    }
+  }
+
+  // Points the references inside a value just copied from the source.
+  void pointInto(void* value, const FieldType& ft) {
+    switch (ft.kind) {
+      case FieldKind::ObjectRef: pointObject(*static_cast<Handle<SceneObject>*>(value)); return;
+      case FieldKind::NodeRef: pointNode(*static_cast<Handle<Node>*>(value)); return;
+      case FieldKind::ComponentRef:
+        if (ft.getComponent && ft.setComponent)
+          if (Component* c = ft.getComponent(value)) {
+            if (Component* copy = copyOf(*c)) ft.setComponent(value, copy);
+            else wait(c->cloneNote(), value, Waiting::As::ComponentField, &ft);
+          }
+        return;
+      case FieldKind::EventHook: {
+        // A hook inside a list or record came with the source's listeners.
+        auto* hook = static_cast<EventHook*>(value);
+        HookBindings bindings = std::move(hook->bindings());
+        *hook = EventHook();
+        hook->bindings() = std::move(bindings);
+        pointBindings(hook->bindings());
+        return;
+      }
+      case FieldKind::IntEventHook: {
+        auto* hook = static_cast<IntEventHook*>(value);
+        HookBindings bindings = std::move(hook->bindings());
+        *hook = IntEventHook();
+        hook->bindings() = std::move(bindings);
+        pointBindings(hook->bindings());
+        return;
+      }
+      case FieldKind::Array:
+        if (ft.element && ft.size && ft.at && refersToSomething(*ft.element)) {
+          size_t n = ft.size(value);
+          for (size_t i = 0; i < n; ++i) pointInto(ft.at(value, i), *ft.element);
+        }
+        return;
+      case FieldKind::Record:
+        if (ft.refType)
+          forEachField(*ft.refType, [&](const FieldInfo& f) { pointInto(f.inRecord(value), *f.type); });
+        return;
+      default: return;
+    }
+  }
+  void pointBindings(HookBindings& bindings) {
+    for (HookBinding& b : bindings) {
+      pointComponent(b.targetComponent);
+      pointObject(b.targetObject);
+      if (auto* h = std::get_if<Handle<SceneObject>>(&b.arg)) pointObject(*h);
+    }
+  }
+  // Whether values of this type can hold references or hooks (a list of
+  // numbers or points is not walked).
+  static bool refersToSomething(const FieldType& ft) {
+    switch (ft.kind) {
+      case FieldKind::ObjectRef:
+      case FieldKind::NodeRef:
+      case FieldKind::ComponentRef:
+      case FieldKind::EventHook:
+      case FieldKind::IntEventHook:
+      case FieldKind::Record: return true;
+      case FieldKind::Array: return ft.element && refersToSomething(*ft.element);
+      default: return false;
+    }
+  }
+
+  World& world_;
+  const uint64_t stamp_;
+  CopyLists& lists_;
+};
 
 }  // namespace
 
 SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat rotation, Node* parent) {
-  CloneMap map{nextCloneStamp()};
   // Taken, not borrowed: a copy made while this one is under way gets lists of its own.
-  CopyLists lists{std::move(keptWork()), std::move(keptMade())};
-  lists.work.clear();
+  CopyLists lists = std::move(keptLists());
+  lists.waiting.clear();
   lists.made.clear();
   const Placement place{position, rotation};
-  SceneObject& root = copyTree(world, source, parent, map, lists, &place);
-  for (const PendingCopy& w : lists.work) {
-    forEachField(w.dst->type(), [&](const FieldInfo& f) { remap(f.in(w.dst), *f.type, map); });
-  }
-  lists.work.clear();
-  keptWork() = std::move(lists.work);
+  SceneObject& root = TreeCopier(world, lists).copyTree(source, parent, &place);
   Handle<SceneObject> h(&root);
   // Nothing has run since the copy was made, so the list is still exactly its tree.
-  world.bringToLife(root, lists.made);
+  std::vector<SceneObject*> made = std::move(lists.made);
+  lists.waiting.clear();
   lists.made.clear();
-  keptMade() = std::move(lists.made);
+  keptLists() = std::move(lists);
+  world.bringToLife(root, made);
+  made.clear();
+  keptLists().made = std::move(made);
   return *h.rawUnchecked();
 }
 

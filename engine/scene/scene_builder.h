@@ -14,6 +14,7 @@
 #include "engine/scene/yaml_tree.h"
 
 #include "engine/core/component.h"
+#include "engine/core/event_hook.h"
 #include "engine/core/math.h"
 #include "engine/reflect/type_info.h"
 #include "engine/scene/scene_error.h"
@@ -99,6 +100,8 @@ struct Scope {
   std::string file;
   std::shared_ptr<const std::string> fileName;  // the same, shared by what is built from it
   std::shared_ptr<const std::string> text;
+  // Where the file's hook bindings came from, shared by them and their copies.
+  std::shared_ptr<BindingSourceShelf> bindingSources;
   Scope* outer = nullptr;
   // First one of a name wins.
   std::unordered_map<std::string, ObjPlan*> roots;

@@ -336,7 +336,7 @@ void SceneBuilder::setResource(Ctx& ctx, void* addr, const FieldType& ft, const 
 void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const YamlNode& v, bool append) {
   const std::string& file = *ctx.file;
   bool intHook = ft.kind == FieldKind::IntEventHook;
-  std::vector<HookBinding>& bindings =
+  HookBindings& bindings =
       intHook ? static_cast<IntEventHook*>(addr)->bindings() : static_cast<EventHook*>(addr)->bindings();
   if (!append) bindings.clear();
   if (v.IsNull()) return;
@@ -394,9 +394,6 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const Yaml
     }
     HookBinding hb;
     hb.op = info;
-    hb.targetText = target.Scalar();
-    hb.opText = opText;
-    hb.origin = {ctx.scope->fileName, yamlLine(b)};
     std::string argText = arg.IsDefined() && arg.IsScalar() ? arg.Scalar() : std::string();
     bool given = arg.IsDefined() && !arg.IsNull();
     bool wantsPass = intHook && given && argText == "pass" && info->arg != ArgKind::String;
@@ -458,6 +455,8 @@ void SceneBuilder::setHook(Ctx& ctx, void* addr, const FieldType& ft, const Yaml
         continue;
       }
     }
+    hb.source = BindingSourceShelf::keep(ctx.scope->bindingSources,
+                                         {target.Scalar(), std::move(opText), {ctx.scope->fileName, yamlLine(b)}});
     bindings.push_back(std::move(hb));
     size_t index = bindings.size() - 1;
     const TypeInfo* wanted = type->kind() == TypeKind::Component ? type : nullptr;

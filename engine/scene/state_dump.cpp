@@ -30,12 +30,12 @@ JsonValue numbers(std::initializer_list<float> fs) {
 
 JsonValue pathOf(const SceneObject* o) { return o ? JsonValue(o->path()) : JsonValue(nullptr); }
 
-JsonValue hookJson(const std::vector<HookBinding>& bindings) {
+JsonValue hookJson(const HookBindings& bindings) {
   JsonValue a = JsonValue::array();
   for (const HookBinding& b : bindings) {
     JsonValue e = JsonValue::object();
-    e.set("target", b.targetText);
-    e.set("op", b.opText);
+    e.set("target", b.targetText());
+    e.set("op", b.opText());
     a.push(std::move(e));
   }
   return a;

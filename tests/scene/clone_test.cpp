@@ -80,6 +80,117 @@ objects:
   EXPECT_EQ(srcLinks->other.get(), &src.node().child(0)->object());
 }
 
+// References copied before their target (forward) and after it (backward),
+// several waiting for one target, in fields, lists, records and bindings. The
+// first copy is copied in turn, so the second copy reads notes the first one
+// left on the objects it made.
+TEST(Clone, ReferencesBeforeAndAfterTheirTargetLandOnTheCopy) {
+  SceneWorld w;
+  auto r = w.load(R"(
+objects:
+  - name: Outside
+    components: [{type: ProbeTarget}]
+  - name: Tree
+    components: [{type: ProbeTarget, label: tree}]
+    children:
+      - name: Early
+        components:
+          - type: ProbeLinks
+            other: Tree/Late
+            node: Tree/Late
+            target: Tree/Late
+            list: [Tree/Late, Tree, Tree/Early, Outside, Tree/Late/Leaf]
+            single: {who: Tree/Late, hook: [{target: Tree/Late, op: ProbeTarget.hit}]}
+            onFire:
+              - {target: Tree/Late, op: ProbeTarget.hit}
+              - {target: Tree, op: ProbeTarget.setRef, arg: Tree/Late/Leaf}
+      - name: Late
+        components:
+          - {type: ProbeTarget, label: late}
+          - type: ProbeLinks
+            other: Tree/Early
+            node: Tree
+            target: Tree/Late
+            list: [Tree/Late, Outside]
+            onFire: [{target: Tree/Early, op: SceneObject.setActive, arg: false}]
+        children:
+          - name: Leaf
+)");
+  ASSERT_TRUE(r.ok);
+  SceneObject& outside = *r.roots[0];
+  SceneObject& src = *r.roots[1];
+  SceneObject* from = &src;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    SceneObject& copy = cloneObject(w.world(), *from, Vec3(0, 0, 3.0f * static_cast<float>(round + 1)), Quat());
+    from = &copy;
+    Node* earlyNode = copy.node().find("Early");
+    Node* lateNode = copy.node().find("Late");
+    Node* leafNode = copy.node().find("Late/Leaf");
+    ASSERT_TRUE(earlyNode && lateNode && leafNode);
+    SceneObject& early = earlyNode->object();
+    SceneObject& late = lateNode->object();
+    auto* lateTarget = late.get<ProbeTarget>();
+
+    auto* e = early.get<ProbeLinks>();
+    EXPECT_EQ(e->other.get(), &late);
+    EXPECT_EQ(e->node.get(), lateNode);
+    EXPECT_EQ(e->target.get(), lateTarget);
+    ASSERT_EQ(e->list.size(), 5u);
+    const SceneObject* wantList[] = {&late, &copy, &early, &outside, &leafNode->object()};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(e->list[i].get(), wantList[i]) << "list[" << i << "]";
+    EXPECT_EQ(e->single.who.get(), lateTarget);
+    e->single.hook.invoke();
+    e->onFire.invoke();
+    EXPECT_EQ(lateTarget->hits, 2);
+    EXPECT_EQ(copy.get<ProbeTarget>()->lastRef.get(), &leafNode->object());
+
+    auto* l = late.get<ProbeLinks>();
+    EXPECT_EQ(l->other.get(), &early);
+    EXPECT_EQ(l->node.get(), &copy.node());
+    EXPECT_EQ(l->target.get(), lateTarget);
+    ASSERT_EQ(l->list.size(), 2u);
+    EXPECT_EQ(l->list[0].get(), &late);
+    EXPECT_EQ(l->list[1].get(), &outside);
+    EXPECT_TRUE(early.activeSelf());
+    l->onFire.invoke();
+    EXPECT_FALSE(early.activeSelf());
+    early.setActive(true);
+  }
+  // The source kept its own references, and nothing reached it.
+  SceneObject& srcLate = src.node().find("Late")->object();
+  EXPECT_EQ(src.node().find("Early")->object().get<ProbeLinks>()->other.get(), &srcLate);
+  EXPECT_EQ(srcLate.get<ProbeTarget>()->hits, 0);
+  EXPECT_TRUE(src.node().find("Early")->object().activeSelf());
+}
+
+// A copy's bindings share their source's texts and file line, and keep them
+// once the source is gone.
+TEST(Clone, ABindingsTextsAndLineOutliveItsSource) {
+  SceneWorld w;
+  auto r = w.load("objects:\n"
+                  "  - name: Source\n"
+                  "    components:\n"
+                  "      - type: ProbeTarget\n"
+                  "      - type: ProbeLinks\n"
+                  "        onFire:\n"
+                  "          - {target: Source, op: ProbeTarget.hit}\n"
+                  "          - {target: Source, op: SceneObject.setActive, arg: true}\n",
+                  "spots.yaml");
+  ASSERT_TRUE(r.ok);
+  SceneObject& copy = cloneObject(w.world(), *r.roots[0]);
+  w->destroyImmediate(*r.roots[0]);
+  const HookBindings& b = copy.get<ProbeLinks>()->onFire.bindings();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].targetText(), "Source");
+  EXPECT_EQ(b[0].opText(), "ProbeTarget.hit");
+  EXPECT_EQ(b[0].origin().text(), "spots.yaml:7");
+  EXPECT_EQ(b[1].opText(), "SceneObject.setActive");
+  EXPECT_EQ(b[1].origin().text(), "spots.yaml:8");
+  copy.get<ProbeLinks>()->onFire.invoke();
+  EXPECT_EQ(copy.get<ProbeTarget>()->hits, 1);
+}
+
 TEST(Clone, ACopyLandsWhereAskedUnderATurnedScaledParentAndItsTreeFollows) {
   SceneWorld w;
   auto r = w.load(R"(

@@ -194,7 +194,7 @@ objects:
   EXPECT_FALSE(find(w.world(), "Lamp")->activeSelf());
   p->entries[0].hook.invoke();
   EXPECT_EQ(t->hits, 2);
-  EXPECT_EQ(p->onFire.bindings()[0].opText, "ProbeTarget.hit");
+  EXPECT_EQ(p->onFire.bindings()[0].opText(), "ProbeTarget.hit");
 }
 
 TEST(SceneLoader, AnIdKeptFromAnEarlierSceneWinsOverTheFilesOwnCopy) {
