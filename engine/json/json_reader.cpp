@@ -239,11 +239,38 @@ class Reader {
         if (!parseNumberChecked(d)) return kFailed;
         p = pos_;
         return JsonValue::numberBits(d);
+      } else if (c == '[' || c == '{') {
+        // Nested containers go straight to their reader.
+        pos_ = p;
+        const Bits v = c == '[' ? parseArray(depth + 1) : parseObject(depth + 1);
+        p = pos_;
+        return v;
+      } else if (n - p >= 8) {
+        // true, false and null, read as one word (with the byte after them,
+        // which must not go on a bare word).
+        uint32_t w;
+        std::memcpy(&w, s + p, 4);
+        auto word = [](const char* t) {
+          uint32_t v;
+          std::memcpy(&v, t, 4);
+          return v;
+        };
+        if (w == word("true") && !isIdentPart(s[p + 4])) {
+          p += 4;
+          return JsonValue::boolBits(true);
+        }
+        if (w == word("null") && !isIdentPart(s[p + 4])) {
+          p += 4;
+          return JsonValue::nullBits();
+        }
+        if (w == word("fals") && s[p + 4] == 'e' && !isIdentPart(s[p + 5])) {
+          p += 5;
+          return JsonValue::boolBits(false);
+        }
       }
     }
     pos_ = p;
-    // Nested containers go straight to their reader.
-    const Bits v = p < n && s[p] == '[' ? parseArray(depth + 1) : parseValue(depth);
+    const Bits v = parseValue(depth);
     p = pos_;
     return v;
   }

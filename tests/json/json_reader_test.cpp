@@ -330,6 +330,37 @@ TEST(JsonReader, NumbersReadExactly) {
   }
 }
 
+// true, false and null read the same (and words that only look like them
+// fail the same) at the end of the text or with plenty of text after them.
+TEST(JsonReader, WordsReadTheSameEverywhere) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"true", "true"},   {"false", "false"}, {"null", "null"},
+      {"truex", ""},      {"true_", ""},      {"true1", ""},   {"tru", ""},    {"True", ""},
+      {"falsey", ""},     {"fals", ""},       {"falsE", ""},   {"nullnull", ""}, {"nul", ""},
+  };
+  const std::string padding(24, ' ');
+  for (const auto& [word, written] : cases) {
+    for (const std::string& after : {std::string(), "," + padding + "0", padding}) {
+      for (const std::string& before : {std::string("["), std::string("{k:")}) {
+        const bool object = before[0] == '{';
+        const std::string text = before + word + (object && !after.empty() && after[0] == ',' ? "," + padding + "j:0" : after) +
+                                 (object ? "}" : "]");
+        auto r = parseJson(text);
+        if (written.empty()) {
+          ASSERT_FALSE(r.ok()) << text;
+          EXPECT_EQ(r.error->column, static_cast<int>(before.size()) + 1) << text;
+          EXPECT_NE(r.error->message.find(std::string("unexpected character '") + word[0] + "'"), std::string::npos)
+              << text << " -> " << r.error->message;
+        } else {
+          ASSERT_TRUE(r.ok()) << text << " -> " << r.error->toString();
+          const JsonValue& v = object ? r.value["k"] : r.value[0];
+          EXPECT_EQ(v.write(), written) << text;
+        }
+      }
+    }
+  }
+}
+
 // Bad numbers give the same message and place wherever they stand, at the
 // end of the text or with plenty of text after them.
 TEST(JsonReader, BadNumbersFailTheSameEverywhere) {
