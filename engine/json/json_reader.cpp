@@ -34,22 +34,28 @@ bool isIdentStart(char c) { return kIdentBytes.bits[static_cast<unsigned char>(c
 bool isIdentPart(char c) { return kIdentBytes.bits[static_cast<unsigned char>(c)] & 2; }
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-void appendUtf8(uint32_t cp, std::string& out) {
+// Writes the UTF-8 bytes of cp (1 to 4) at out; returns how many.
+size_t putUtf8(uint32_t cp, char* out) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
 }
 
 // Values and members of the arrays and objects being read, as plain words,
@@ -519,29 +525,36 @@ class Reader {
   // The rest of a string from pos_ on, which holds an escape, a control
   // character or the end of the input; [run, pos_) is plain text before it.
   [[gnu::noinline]] bool parseEscapedString(size_t open, size_t run, std::string_view& result) {
-    std::string& out = scratch_.text;
-    out.clear();
+    // Decoded into the scratch text, which only grows (its size is room, the
+    // decoded length is `len`): no per-character appends.
+    std::string& buf = scratch_.text;
+    size_t len = 0;
     while (true) {
-      out.append(s_ + run, pos_ - run);
+      // The plain run, and room for what one escape decodes to (at most 4 bytes).
+      const size_t plain = pos_ - run;
+      if (len + plain + 4 > buf.size()) buf.resize(std::max(buf.size() * 2, len + plain + 64));
+      char* out = buf.data();
+      std::memcpy(out + len, s_ + run, plain);
+      len += plain;
       if (pos_ >= n_) return error("unterminated string", open);
       char c = s_[pos_];
       if (c == '"') {
         ++pos_;
-        result = out;
+        result = std::string_view(out, len);
         return true;
       }
       if (c != '\\') return error("control character in a string");
       if (pos_ + 1 >= n_) return error("unterminated string", open);
       char e = s_[pos_ + 1];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"': out[len++] = '"'; break;
+        case '\\': out[len++] = '\\'; break;
+        case '/': out[len++] = '/'; break;
+        case 'b': out[len++] = '\b'; break;
+        case 'f': out[len++] = '\f'; break;
+        case 'n': out[len++] = '\n'; break;
+        case 'r': out[len++] = '\r'; break;
+        case 't': out[len++] = '\t'; break;
         case 'u': {
           uint32_t cp;
           if (!hex4(pos_ + 2, cp)) return error("invalid \\u escape");
@@ -558,7 +571,7 @@ class Reader {
           } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             cp = 0xFFFD;
           }
-          appendUtf8(cp, out);
+          len += putUtf8(cp, out + len);
           pos_ = next;
           run = pos_;
           skipPlainText();

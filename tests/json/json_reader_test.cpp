@@ -73,6 +73,30 @@ TEST(JsonReader, Escapes) {
     // What the writer makes of it reads back to the same text.
     EXPECT_EQ(parseJson(r.value.write()).value.asString(), c.text) << c.input;
   }
+  // Long strings, plain runs of every length between escapes of every kind,
+  // one after another in a document: each decodes whole, none runs into the next.
+  std::mt19937 rng(7);
+  const std::vector<std::pair<std::string, std::string>> escapes = {
+      {"\\n", "\n"}, {"\\\"", "\""}, {"\\u00e9", "\xC3\xA9"}, {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"}, {"\\/", "/"}};
+  std::string doc = "[", written;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    std::string input, text;
+    const int pieces = 1 + static_cast<int>(rng() % 200);
+    for (int k = 0; k < pieces; ++k) {
+      const std::string plain(rng() % 40, static_cast<char>('a' + k % 26));
+      const auto& e = escapes[rng() % escapes.size()];
+      input += plain + e.first;
+      text += plain + e.second;
+    }
+    doc += (i ? ",\"" : "\"") + input + "\"";
+    texts.push_back(text);
+  }
+  doc += "]";
+  auto r = parseJson(doc);
+  ASSERT_TRUE(r.ok()) << r.error->toString();
+  ASSERT_EQ(r.value.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.value[i].asString(), texts[i]) << i;
 }
 
 TEST(JsonWriter, EscapesStrings) {
