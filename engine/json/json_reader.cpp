@@ -314,6 +314,10 @@ class Reader {
       const Bits v = readElement(s, n, p, depth);
       if (failed(v)) return kFailed;
       values.push(v);
+      if (p < n && s[p] == ',') [[likely]] {  // a comma straight after the value
+        p = spaceFrom(s, p + 1, n);
+        continue;
+      }
       p = spaceFrom(s, p, n);
       if (p < n && s[p] == ',') {
         p = spaceFrom(s, p + 1, n);
@@ -460,17 +464,25 @@ class Reader {
         hash = keyHashOf(key, keyText);
         p = pos_;
       }
-      p = spaceFrom(s, p, n);
-      if (!(p < n && s[p] == ':')) {
-        pos_ = p;
-        error(p >= n ? "unexpected end of input: expected ':'" : "expected ':' after the key");
-        return kFailed;
+      if (n - p >= 3 && s[p] == ':' && s[p + 1] == ' ' && static_cast<unsigned char>(s[p + 2]) > ' ') [[likely]] {
+        p += 2;  // the usual ": " between a key and its value
+      } else {
+        p = spaceFrom(s, p, n);
+        if (!(p < n && s[p] == ':')) {
+          pos_ = p;
+          error(p >= n ? "unexpected end of input: expected ':'" : "expected ':' after the key");
+          return kFailed;
+        }
+        p = spaceFrom(s, p + 1, n);
       }
-      p = spaceFrom(s, p + 1, n);
       const Bits value = readElement(s, n, p, depth);
       if (failed(value)) return kFailed;
       members.push({key, value});
       hashes.push(hash);
+      if (p < n && s[p] == ',') [[likely]] {  // a comma straight after the value
+        p = spaceFrom(s, p + 1, n);
+        continue;
+      }
       p = spaceFrom(s, p, n);
       if (p < n && s[p] == ',') {
         p = spaceFrom(s, p + 1, n);
