@@ -59,6 +59,13 @@ struct ColliderEntry {
   std::vector<ColliderEntry*> touching;
   std::vector<ColliderEntry*> inTriggers;
   uint64_t triggerRank = 0;  // when it last joined the triggers
+  // Scratch for the trigger pass: set to a fresh stamp to mark the entry as in
+  // a list, so a list is checked against another in one walk of each.
+  uint64_t mark = 0;
+  // A moved trigger's walk of the broadphase also picks up the still triggers
+  // near it, for the pass over moved colliders that follows.
+  std::vector<ColliderEntry*> stillNear;
+  bool stillNearKnown = false;
 };
 
 struct BodyEntry {
@@ -115,6 +122,11 @@ struct Physics::Impl {
   // handed to the pairs at the next pass.
   std::vector<TriggerPairs::Change> pendingChanges;
   uint64_t nextTriggerRank = 1;
+  // The trigger pass's stamps for ColliderEntry::mark and its lists, kept so
+  // a frame allocates nothing.
+  uint64_t lastMark = 0;
+  std::vector<ColliderEntry*> scratchNear, scratchNow, scratchGone;
+  std::vector<const btDbvtNode*> walkStack;
 
   // Records that trigger t now does (or no longer does) touch e.
   void noteTouching(ColliderEntry& t, ColliderEntry& e, bool touching, std::vector<TriggerPairs::Change>& changes);

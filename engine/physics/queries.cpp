@@ -20,6 +20,12 @@ struct QueryFilter {
     if (e->trigger && !hitTriggers) return nullptr;
     return mask.contains(e->object->layer()) ? e : nullptr;
   }
+  // The same, turning trigger volumes away by their broadphase group before
+  // reading anything else (a crowd's hit spheres fill a guard's view).
+  const ColliderEntry* accept(const btBroadphaseProxy* proxy) const {
+    if (!hitTriggers && proxy->m_collisionFilterGroup == kGroupTrigger) return nullptr;
+    return accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
 };
 
 bool startsInside(const ColliderEntry& e, const btVector3& point) {
@@ -33,7 +39,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 normal;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    return filter.accept(proxy) != nullptr;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -56,7 +62,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 point, normal;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    return filter.accept(proxy) != nullptr;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -123,7 +129,7 @@ struct GatherCallback : btBroadphaseAabbCallback {
   std::vector<const btBroadphaseProxy*>* out = nullptr;
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (filter.accept(static_cast<const btCollisionObject*>(proxy->m_clientObject))) out->push_back(proxy);
+    if (filter.accept(proxy)) out->push_back(proxy);
     return true;
   }
 };

@@ -6,6 +6,24 @@
 
 namespace kelto {
 
+void TriggerPairs::linked(const Key& k, const Link& l) {
+  keysOf_[l.a].push_back(k);
+  keysOf_[l.b].push_back(k);
+}
+
+void TriggerPairs::unlinkedFrom(const Key& k, const Collider* c) {
+  auto it = keysOf_.find(c);
+  if (it == keysOf_.end()) return;
+  auto& keys = it->second;
+  if (auto at = std::find(keys.begin(), keys.end(), k); at != keys.end()) keys.erase(at);
+  if (keys.empty()) keysOf_.erase(it);
+}
+
+void TriggerPairs::unlinked(const Key& k, const Link& l) {
+  unlinkedFrom(k, l.a);
+  unlinkedFrom(k, l.b);
+}
+
 std::vector<TriggerNotice> TriggerPairs::apply(const std::vector<Change>& unordered) {
   // A pair's first side is the trigger that joined the world first, as a
   // walk over the triggers in that order would meet it.
@@ -33,9 +51,14 @@ std::vector<TriggerNotice> TriggerPairs::apply(const std::vector<Change>& unorde
     auto& links = it->second.links;
     auto l = std::find_if(links.begin(), links.end(), [&](const Link& x) { return x.a == la && x.b == lb; });
     if (c.touching) {
-      if (l == links.end()) links.push_back({la, lb, 1});
-      else ++l->holders;
+      if (l == links.end()) {
+        links.push_back({la, lb, 1});
+        linked(k, links.back());
+      } else {
+        ++l->holders;
+      }
     } else if (l != links.end() && --l->holders <= 0) {
+      unlinked(k, *l);
       links.erase(l);
     }
   }
@@ -46,6 +69,7 @@ std::vector<TriggerNotice> TriggerPairs::apply(const std::vector<Change>& unorde
     Pair& p = it->second;
     if (p.links.empty() || !p.a || !p.b) {
       if (existed && p.announced) exits.push_back({p.a, p.b, false, p.serial});
+      for (const Link& l : p.links) unlinked(k, l);
       pairs_.erase(it);
     } else if (!existed) {
       p.serial = nextSerial_++;
@@ -59,14 +83,24 @@ std::vector<TriggerNotice> TriggerPairs::apply(const std::vector<Change>& unorde
 
 std::vector<TriggerNotice> TriggerPairs::dropCollider(const Collider* c) {
   std::vector<TriggerNotice> exits;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
+  auto own = keysOf_.find(c);
+  if (own == keysOf_.end()) return exits;
+  // A pair shows up here once per link of the collider's; the first visit
+  // takes all of them.
+  std::vector<Key> keys = std::move(own->second);
+  keysOf_.erase(own);
+  for (const Key& k : keys) {
+    auto it = pairs_.find(k);
+    if (it == pairs_.end()) continue;
     auto& links = it->second.links;
-    std::erase_if(links, [c](const Link& l) { return l.a == c || l.b == c; });
+    std::erase_if(links, [&](const Link& l) {
+      if (l.a != c && l.b != c) return false;
+      unlinkedFrom(k, l.a == c ? l.b : l.a);
+      return true;
+    });
     if (links.empty()) {
       if (it->second.announced) exits.push_back({it->second.a, it->second.b, false, it->second.serial});
-      it = pairs_.erase(it);
-    } else {
-      ++it;
+      pairs_.erase(it);
     }
   }
   std::sort(exits.begin(), exits.end(), [](auto& x, auto& y) { return x.serial < y.serial; });

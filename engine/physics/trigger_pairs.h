@@ -70,8 +70,14 @@ class TriggerPairs {
     bool announced = false;  // the enter went out, so an exit is owed
   };
   static Key keyOf(const SceneObject* a, const SceneObject* b) { return a < b ? Key{a, b} : Key{b, a}; }
+  void linked(const Key& k, const Link& l);
+  void unlinked(const Key& k, const Link& l);
+  void unlinkedFrom(const Key& k, const Collider* c);
 
   std::unordered_map<Key, Pair, KeyHash> pairs_;
+  // The pairs each collider has links in, once per link: a collider that
+  // leaves visits its own pairs, not every pair there is.
+  std::unordered_map<const Collider*, std::vector<Key>> keysOf_;
   uint64_t nextSerial_ = 1;
 };
 

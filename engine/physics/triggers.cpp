@@ -1,54 +1,81 @@
 // Trigger overlaps, kept from frame to frame and updated by difference. A
-// trigger that moved asks Bullet for everything it touches; a collider that
-// moved asks the broadphase which triggers' boxes meet its own and tests only
-// those. Nothing is asked of triggers and colliders that stayed, so still
-// shards over still level geometry cost nothing frame after frame, and the
-// cost of a frame follows what moved, not how many triggers there are.
+// trigger that moved walks the broadphase tree for everything its box meets
+// and tests those; a collider that moved looks for the triggers that stayed
+// whose boxes meet its own and tests only those. Nothing is asked of triggers
+// and colliders that stayed, so still shards over still level geometry cost
+// nothing frame after frame, and the cost of a frame follows what moved, not
+// how many triggers there are.
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_impl.h"
 
 namespace kelto {
 namespace {
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* self = nullptr;
-  const SceneObject* selfObject = nullptr;
-  std::vector<ColliderEntry*> hits;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (co->getUserIndex() != kTagCollider) return false;
-    // An object's own colliders are never inside "another" object.
-    return static_cast<const ColliderEntry*>(co->getUserPointer())->object != selfObject;
-  }
-
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    // Points within Bullet's contact margin are near misses, not overlaps.
-    if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* o =
-        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
-    if (std::find(hits.begin(), hits.end(), e) == hits.end()) hits.push_back(e);
+// Whether any contact point Bullet finds for the pair lies at or inside zero
+// distance (points within the contact margin are near misses, not overlaps).
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) touching = true;
     return 0;
   }
 };
 
-// The triggers whose broadphase boxes meet a box.
-struct TriggerBoxes : btBroadphaseAabbCallback {
-  std::vector<ColliderEntry*> found;
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (co->getUserIndex() == kTagCollider) {
-      auto* e = static_cast<ColliderEntry*>(co->getUserPointer());
-      if (e->trigger && e->inWorld) found.push_back(e);
-    }
-    return true;
+// Whether trigger t and collider e overlap, as Bullet's contact test between
+// them says. Two spheres (a crowd of guards' hit spheres) are answered by the
+// distance of their centres against the sum of their radii, the very sum
+// Bullet's sphere-sphere test makes, without building a contact algorithm and
+// a manifold for the pair.
+bool overlapping(btCollisionWorld& bullet, const ColliderEntry& t, const ColliderEntry& e) {
+  const btCollisionShape* a = t.co->getCollisionShape();
+  const btCollisionShape* b = e.co->getCollisionShape();
+  if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    btVector3 diff = t.co->getWorldTransform().getOrigin() - e.co->getWorldTransform().getOrigin();
+    btScalar reach =
+        static_cast<const btSphereShape*>(a)->getRadius() + static_cast<const btSphereShape*>(b)->getRadius();
+    return diff.length() <= reach;
   }
-};
+  TouchCallback cb;
+  bullet.contactPairTest(t.co.get(), e.co.get(), cb);
+  return cb.touching;
+}
 
-bool contains(const std::vector<ColliderEntry*>& v, const ColliderEntry* e) {
-  return std::find(v.begin(), v.end(), e) != v.end();
+// Calls f for every broadphase leaf whose box meets `box`, in the order
+// Bullet's own box query meets them (the moving set, then the still one;
+// each tree depth first, second child first).
+template <class F>
+void forLeavesMeeting(btDbvtBroadphase& broadphase, const btDbvtVolume& box,
+                      std::vector<const btDbvtNode*>& stack, F&& f) {
+  for (const btDbvt& set : broadphase.m_sets) {
+    if (!set.m_root) continue;
+    stack.clear();
+    stack.push_back(set.m_root);
+    do {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      if (!Intersect(n->volume, box)) continue;
+      if (n->isinternal()) {
+        stack.push_back(n->childs[0]);
+        stack.push_back(n->childs[1]);
+      } else {
+        f(n);
+      }
+    } while (!stack.empty());
+  }
+}
+
+// The collider entry behind a broadphase leaf, or null for a body.
+ColliderEntry* entryOf(const btDbvtNode* leaf) {
+  auto* co = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+  return co->getUserIndex() == kTagCollider ? static_cast<ColliderEntry*>(co->getUserPointer()) : nullptr;
+}
+
+// A trigger that stayed put, other than the moved collider's own object's.
+bool stillTriggerFor(const btDbvtNode* leaf, const ColliderEntry& t, const ColliderEntry& moved) {
+  // Only trigger colliders are in the trigger group.
+  return static_cast<const btBroadphaseProxy*>(leaf->data)->m_collisionFilterGroup == kGroupTrigger && t.trigger &&
+         t.inWorld && !t.moved && &t != &moved && t.object != moved.object;
 }
 
 }  // namespace
@@ -69,49 +96,90 @@ void Physics::updateTriggers() {
   Impl& m = *impl_;
   std::vector<TriggerPairs::Change> changes = std::move(m.pendingChanges);
   m.pendingChanges.clear();
-  // Triggers that moved: everything they touch now, against what they touched.
-  for (ColliderEntry* t : m.triggers) {
-    if (!t->inWorld || !t->moved) continue;
-    OverlapCallback cb;
-    cb.self = t->co.get();
-    cb.selfObject = t->object;
-    m.bullet->contactTest(t->co.get(), cb);
-    std::vector<ColliderEntry*> before = t->touching;
-    for (ColliderEntry* e : before)
-      if (!contains(cb.hits, e)) m.noteTouching(*t, *e, false, changes);
-    for (ColliderEntry* e : cb.hits)
-      if (!contains(before, e)) m.noteTouching(*t, *e, true, changes);
-  }
-  // Colliders that moved, against the triggers that stayed (the ones that
-  // moved have just looked for themselves). Without such triggers there is
-  // nothing to ask.
+  std::vector<ColliderEntry*>& now = m.scratchNow;
+  std::vector<ColliderEntry*>& gone = m.scratchGone;
+  // Without triggers that stayed, the moved colliders have nothing to ask.
   bool stillTriggers = false;
   for (ColliderEntry* t : m.triggers) stillTriggers = stillTriggers || (t->inWorld && !t->moved);
+
+  // Triggers that moved: everything they touch now (what Bullet's contact
+  // test of the trigger finds: the leaves meeting the trigger's own box),
+  // against what they touched. The ones that still touch are marked, so each
+  // list is walked once: ends in the order they were made, then beginnings in
+  // the order found.
+  for (ColliderEntry* t : m.triggers) {
+    if (!t->inWorld || !t->moved) continue;
+    btVector3 lo, hi;
+    t->co->getCollisionShape()->getAabb(t->co->getWorldTransform(), lo, hi);
+    const btDbvtVolume own = btDbvtVolume::FromMM(lo, hi);
+    // The same walk, over the broadphase box (which holds the trigger's own),
+    // also finds the still triggers the trigger is in, as the pass over moved
+    // colliders below would look for them.
+    const btBroadphaseProxy* proxy = t->co->getBroadphaseHandle();
+    btDbvtVolume wide = own;
+    if (stillTriggers && proxy) wide = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    const bool withStill = stillTriggers && proxy && wide.Contain(own);
+    if (!withStill) wide = own;
+    t->stillNear.clear();
+    t->stillNearKnown = withStill;
+    now.clear();
+    forLeavesMeeting(m.broadphase, wide, m.walkStack, [&](const btDbvtNode* leaf) {
+      ColliderEntry* e = entryOf(leaf);
+      if (!e || e == t) return;
+      if (withStill && stillTriggerFor(leaf, *e, *t)) t->stillNear.push_back(e);
+      // An object's own colliders are never inside "another" object.
+      if (e->object == t->object || (withStill && !Intersect(leaf->volume, own))) return;
+      if (overlapping(*m.bullet, *t, *e)) now.push_back(e);
+    });
+    const uint64_t found = ++m.lastMark, kept = ++m.lastMark;
+    for (ColliderEntry* e : now) e->mark = found;
+    gone.clear();
+    for (ColliderEntry* e : t->touching) {
+      if (e->mark == found) e->mark = kept;
+      else gone.push_back(e);
+    }
+    for (ColliderEntry* e : gone) m.noteTouching(*t, *e, false, changes);
+    for (ColliderEntry* e : now)
+      if (e->mark != kept) m.noteTouching(*t, *e, true, changes);
+  }
+
+  // Colliders that moved, against the triggers that stayed (the ones that
+  // moved have just looked for themselves): the still triggers whose leaves
+  // meet the collider's broadphase box.
   for (ColliderEntry* e : m.movedColliders) {
     if (!stillTriggers) break;
     if (!e->inWorld) continue;
     const btBroadphaseProxy* box = e->co->getBroadphaseHandle();
     if (!box) continue;
-    TriggerBoxes near;
-    m.broadphase.aabbTest(box->m_aabbMin, box->m_aabbMax, near);
-    std::vector<ColliderEntry*> now;
-    for (ColliderEntry* t : near.found) {
-      if (t == e || t->moved || t->object == e->object) continue;
-      OverlapCallback cb;
-      cb.self = t->co.get();
-      cb.selfObject = t->object;
-      m.bullet->contactPairTest(t->co.get(), e->co.get(), cb);
-      if (!cb.hits.empty()) now.push_back(t);
+    std::vector<ColliderEntry*>* near = &e->stillNear;
+    if (!e->stillNearKnown) {
+      near = &m.scratchNear;
+      near->clear();
+      forLeavesMeeting(m.broadphase, btDbvtVolume::FromMM(box->m_aabbMin, box->m_aabbMax), m.walkStack,
+                       [&](const btDbvtNode* leaf) {
+                         ColliderEntry* t = entryOf(leaf);
+                         if (t && stillTriggerFor(leaf, *t, *e)) near->push_back(t);
+                       });
     }
-    std::vector<ColliderEntry*> before;
-    for (ColliderEntry* t : e->inTriggers)
-      if (!t->moved) before.push_back(t);
-    for (ColliderEntry* t : before)
-      if (!contains(now, t)) m.noteTouching(*t, *e, false, changes);
+    now.clear();
+    for (ColliderEntry* t : *near)
+      if (overlapping(*m.bullet, *t, *e)) now.push_back(t);
+    const uint64_t found = ++m.lastMark, kept = ++m.lastMark;
+    for (ColliderEntry* t : now) t->mark = found;
+    gone.clear();
+    for (ColliderEntry* t : e->inTriggers) {
+      if (t->moved) continue;
+      if (t->mark == found) t->mark = kept;
+      else gone.push_back(t);
+    }
+    for (ColliderEntry* t : gone) m.noteTouching(*t, *e, false, changes);
     for (ColliderEntry* t : now)
-      if (!contains(before, t)) m.noteTouching(*t, *e, true, changes);
+      if (t->mark != kept) m.noteTouching(*t, *e, true, changes);
   }
-  for (ColliderEntry* e : m.movedColliders) e->moved = false;
+  for (ColliderEntry* e : m.movedColliders) {
+    e->moved = false;
+    e->stillNearKnown = false;
+  }
   m.movedColliders.clear();
   if (changes.empty()) return;
   auto notices = m.pairs.apply(changes);

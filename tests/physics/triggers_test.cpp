@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,11 @@ std::vector<std::string>* TriggerLog::lines = nullptr;
 KELTO_COMPONENT(TriggerLog, Script) {}
 
 using Lines = std::vector<std::string>;
+
+Lines sorted(Lines l) {
+  std::sort(l.begin(), l.end());
+  return l;
+}
 
 class TriggersTest : public ::testing::Test {
  protected:
@@ -245,6 +253,113 @@ TEST_F(TriggersTest, AScriptThatSwitchesItsObjectOffEndsItsObjectsNotices) {
   Lines got = take();
   for (auto& l : got) EXPECT_EQ(l.rfind("mover ", 0), std::string::npos) << l;
   EXPECT_EQ(got, (Lines{"zone enter mover", "zone exit mover"}));
+}
+
+// A crowd of sphere triggers on a 3 x 3 grid: with radius 0.5 and 0.7 apart,
+// side and corner neighbours (0.7 and 0.99 apart) overlap, two apart do not.
+TEST_F(TriggersTest, ACrowdOfTriggersEntersAndLeavesEveryPairOnce) {
+  auto place = [](int i, Vec3 corner, float spacing) {
+    return corner + Vec3{static_cast<float>(i % 3) * spacing, 0, static_cast<float>(i / 3) * spacing};
+  };
+  auto name = [](int i) { return "s" + std::to_string(i); };
+  auto neighbours = [](int a, int b) { return a != b && std::abs(a % 3 - b % 3) <= 1 && std::abs(a / 3 - b / 3) <= 1; };
+  // Both sides of every overlapping pair of the crowd not in `left`.
+  auto crowdPairs = [&](const char* what, int left) {
+    Lines l;
+    for (int a = 0; a < 9; ++a)
+      for (int b = 0; b < 9; ++b)
+        if (a != left && b != left && neighbours(a, b)) l.push_back(name(a) + " " + what + " " + name(b));
+    return l;
+  };
+  const Vec3 away{20, 0, 0};
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 9; ++i) {
+    crowd.push_back(&test::makeSphere(tw, name(i), place(i, away, 0.7f), 0.5f, true));
+    crowd.back()->add<TriggerLog>();
+  }
+  tw.step();
+  EXPECT_EQ(sorted(take()), sorted(crowdPairs("enter", -1)));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 20u);
+
+  // The whole crowd into the still zone in one frame, keeping its shape: each
+  // of them and the zone meet once, and nothing inside the crowd changes.
+  for (int i = 0; i < 9; ++i) crowd[static_cast<size_t>(i)]->node().setPosition(place(i, {-0.7f, 0, -0.7f}, 0.7f));
+  tw.step();
+  Lines intoZone;
+  for (int i = 0; i < 9; ++i) {
+    intoZone.push_back(name(i) + " enter zone");
+    intoZone.push_back("zone enter " + name(i));
+  }
+  EXPECT_EQ(sorted(take()), sorted(intoZone));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 29u);
+  tw.step();
+  EXPECT_EQ(take(), Lines{});
+
+  // The middle one switched off: its eight neighbours and the zone hear it go.
+  crowd[4]->setActive(false);
+  Lines middleGone{"zone exit s4"};
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) middleGone.push_back(name(i) + " exit s4");
+  EXPECT_EQ(sorted(take()), sorted(middleGone));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 29u - 9u);
+
+  // Scattered in one frame, out of the zone and apart: every remaining pair ends once.
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) crowd[static_cast<size_t>(i)]->node().setPosition(place(i, away, 3.0f));
+  tw.step();
+  Lines scattered = crowdPairs("exit", 4);
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) {
+      scattered.push_back(name(i) + " exit zone");
+      scattered.push_back("zone exit " + name(i));
+    }
+  EXPECT_EQ(sorted(take()), sorted(scattered));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 0u);
+
+  // Together again, the middle one back too: every pair begins once more.
+  crowd[4]->setActive(true);
+  for (int i = 0; i < 9; ++i) crowd[static_cast<size_t>(i)]->node().setPosition(place(i, away, 0.7f));
+  tw.step();
+  EXPECT_EQ(sorted(take()), sorted(crowdPairs("enter", -1)));
+  EXPECT_EQ(test::physicsOf(tw).triggerPairCount(), 20u);
+}
+
+TEST_F(TriggersTest, SpheresThatJustTouchAreInsideEachOther) {
+  // A trigger of radius 0.5 and a sphere of radius 0.25 whose centres are
+  // 0.75 apart touch: that counts as inside. One float step further does not.
+  const float touching = 30.75f;
+  struct Case {
+    float x;
+    bool otherIsTrigger;
+    bool inside;
+  } cases[] = {
+      {touching, false, true},
+      {touching, true, true},
+      {std::nextafter(touching, 0.0f), false, true},
+      {std::nextafter(touching, 100.0f), false, false},
+      {std::nextafter(touching, 100.0f), true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << n << " at x " << c.x);
+    std::string a = "a" + std::to_string(n), b = "b" + std::to_string(n);
+    float z = 40.0f + 5.0f * static_cast<float>(n++);
+    auto& trigger = test::makeSphere(tw, a, {30, 0, z}, 0.5f, true);
+    trigger.add<TriggerLog>();
+    auto& other = test::makeSphere(tw, b, {c.x, 0, z}, 0.25f, c.otherIsTrigger);
+    tw.step();
+    EXPECT_EQ(take(), c.inside ? Lines{a + " enter " + b} : Lines{});
+    // The same answer when the sphere arrives there rather than starts there.
+    other.node().setPosition({c.x, 0, z + 2});
+    tw.step();
+    take();
+    other.node().setPosition({c.x, 0, z});
+    tw.step();
+    EXPECT_EQ(take(), c.inside ? Lines{a + " enter " + b} : Lines{});
+    trigger.setActive(false);
+    other.setActive(false);
+    take();
+  }
 }
 
 }  // namespace
