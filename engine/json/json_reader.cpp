@@ -699,8 +699,7 @@ class Reader {
     return p;
   }
 
-  // A whole number token at most this long past its first byte is read by
-  // quickNumber, which looks no further than this many bytes ahead.
+  // quickNumber is taken only when this many bytes of text lie ahead.
   static constexpr size_t kQuickNumberReach = 40;
 
   // A byte of the result is nonzero where w's byte is not '0' to '9'. A
@@ -724,10 +723,10 @@ class Reader {
 
   // The usual number (at most 19 digits in all, a point and an exponent of at
   // most four digits), read with no bounds checks: the caller makes sure that
-  // kQuickNumberReach bytes follow s. Digits are read eight at a time, the
-  // fraction's first sixteen as two words at once. Returns false, having
-  // moved nothing, for anything else (errors included): the checked reader
-  // then takes it from the start.
+  // kQuickNumberReach bytes from s + p on are text (no read reaches s + p + 37).
+  // Digits are read eight at a time, the fraction's first sixteen as two words
+  // at once. Returns false, having moved nothing, for anything else (errors
+  // included): the checked reader then takes it from the start.
   [[gnu::always_inline]] static bool quickNumber(const char* s, size_t& p, double& result) {
     if constexpr (std::endian::native != std::endian::little) {
       return false;
