@@ -40,6 +40,8 @@ class BindingSourceShelf {
   std::deque<BindingSource> records_;  // never moved once added
 };
 
+// Copying a tree copies bindings field by field (engine/scene/clone.cpp): a
+// field added here is copied there too.
 struct HookBinding {
   Handle<SceneObject> targetObject;    // set when the operation belongs to the object itself
   Handle<Component> targetComponent;   // set when it belongs to a component

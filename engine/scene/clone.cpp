@@ -17,14 +17,19 @@ uint64_t nextCloneStamp() {
 }
 
 // A reference in the copy to a source object or component that is not copied
-// yet: it holds the source's target until the target's copy is made, and is
-// pointed at the copy then. References to targets outside the tree (or to
-// components left out) simply keep the source's target.
+// yet, pointed at the target's copy when that copy is made. References to
+// targets outside the tree (or to components left out) end up naming the
+// source's target, as they did in the source.
 struct Waiting {
   enum class As : uint8_t { Object, NodeOf, Component, ComponentField };
-  void* field;                   // the handle in the copy
-  const FieldType* type;         // ComponentField: the field's type, whose setComponent points it
-  uint32_t next;                 // the next reference waiting for the same target (index + 1), 0 ends
+  void* field;            // the handle in the copy
+  const FieldType* type;  // ComponentField: the field's type, whose setComponent points it
+  // The source's target, while the handle is still empty (handles are left
+  // empty rather than copied: copying one counts on the target's life token,
+  // a line nothing else of the copy reads). Null once pointed, and for
+  // handles inside lists and records, which were copied whole.
+  void* target;
+  uint32_t next;  // the next reference waiting for the same target (index + 1), 0 ends
   As as;
 };
 
@@ -63,6 +68,12 @@ struct Placement {
 class TreeCopier {
  public:
   TreeCopier(World& world, CopyLists& lists) : world_(world), stamp_(nextCloneStamp()), lists_(lists) {}
+
+  // References to targets the copy never reached name the source's targets.
+  void finish() {
+    for (Waiting& w : lists_.waiting)
+      if (w.target) point(w, w.target);
+  }
 
   SceneObject& copyTree(SceneObject& src, Node* parent, const Placement* place = nullptr) {
     SceneObject& dst = world_.createObject(src.name(), parent, false);
@@ -126,9 +137,8 @@ class TreeCopier {
     n = {stamp_, 0, reinterpret_cast<uintptr_t>(&dst)};
     dst.cloneNote() = {stamp_, 1, 0};
     while (next) {
-      const Waiting& w = lists_.waiting[next - 1];
-      if (w.as == Waiting::As::NodeOf) *static_cast<Handle<Node>*>(w.field) = &dst.node();
-      else *static_cast<Handle<SceneObject>*>(w.field) = &dst;
+      Waiting& w = lists_.waiting[next - 1];
+      point(w, &dst);
       next = w.next;
     }
   }
@@ -137,21 +147,50 @@ class TreeCopier {
     uint32_t next = n.stamp == stamp_ && waiting(n.copy) ? firstWaiting(n.copy) : 0;
     n = {stamp_, reinterpret_cast<uintptr_t>(&dst)};
     while (next) {
-      const Waiting& w = lists_.waiting[next - 1];
-      if (w.as == Waiting::As::ComponentField) w.type->setComponent(w.field, &dst);
-      else *static_cast<Handle<Component>*>(w.field) = &dst;
+      Waiting& w = lists_.waiting[next - 1];
+      point(w, &dst);
       next = w.next;
     }
   }
+  static void point(Waiting& w, void* to) {
+    switch (w.as) {
+      case Waiting::As::Object: *static_cast<Handle<SceneObject>*>(w.field) = static_cast<SceneObject*>(to); break;
+      case Waiting::As::NodeOf: *static_cast<Handle<Node>*>(w.field) = &static_cast<SceneObject*>(to)->node(); break;
+      case Waiting::As::Component: *static_cast<Handle<Component>*>(w.field) = static_cast<Component*>(to); break;
+      case Waiting::As::ComponentField: w.type->setComponent(w.field, static_cast<Component*>(to)); break;
+    }
+    w.target = nullptr;
+  }
   template <class Note>
-  void wait(Note& n, void* field, Waiting::As as, const FieldType* type = nullptr) {
+  void wait(Note& n, void* field, Waiting::As as, const FieldType* type = nullptr, void* target = nullptr) {
     if (n.stamp != stamp_) {
       n = Note{};  // a note left by an earlier copy
       n.stamp = stamp_;
     }
     uint32_t next = waiting(n.copy) ? firstWaiting(n.copy) : 0;
-    lists_.waiting.push_back({field, type, next, as});
+    lists_.waiting.push_back({field, type, target, next, as});
     n.copy = (static_cast<uintptr_t>(lists_.waiting.size()) << 1) | 1;
+  }
+
+  // A reference copied from the source: pointed at the target's copy, left
+  // empty to wait for it, or copied as it is (empty, gone, outside the tree).
+  void copyObjectRef(Handle<SceneObject>& d, const Handle<SceneObject>& s) {
+    SceneObject* o = s.get();
+    if (!o || isCopy(*o)) d = s;
+    else if (SceneObject* c = copyOf(*o)) d = c;
+    else wait(o->cloneNote(), &d, Waiting::As::Object, nullptr, o);
+  }
+  void copyNodeRef(Handle<Node>& d, const Handle<Node>& s) {
+    Node* n = s.get();
+    if (!n || isCopy(n->object())) d = s;
+    else if (SceneObject* c = copyOf(n->object())) d = &c->node();
+    else wait(n->object().cloneNote(), &d, Waiting::As::NodeOf, nullptr, &n->object());
+  }
+  void copyComponentRef(Handle<Component>& d, const Handle<Component>& s) {
+    Component* c = s.get();
+    if (!c) d = s;
+    else if (Component* copy = copyOf(*c)) d = copy;
+    else wait(c->cloneNote(), &d, Waiting::As::Component, nullptr, c);
   }
 
   // A handle in the copy that still names the source's target.
@@ -184,10 +223,15 @@ class TreeCopier {
     HookBindings& bindings = dst.bindings();
     bindings.reserve(src.bindings().size());  // the waiting references point into it
     for (const HookBinding& b : src.bindings()) {
-      HookBinding& d = bindings.emplace_back(b);
-      pointComponent(d.targetComponent);
-      pointObject(d.targetObject);
-      if (auto* h = std::get_if<Handle<SceneObject>>(&d.arg)) pointObject(*h);
+      // Field by field, so the handles are pointed rather than copied.
+      HookBinding& d = bindings.emplace_back();
+      d.op = b.op;
+      d.passInt = b.passInt;
+      d.source = b.source;
+      if (auto* h = std::get_if<Handle<SceneObject>>(&b.arg)) copyObjectRef(d.arg.emplace<Handle<SceneObject>>(), *h);
+      else d.arg = b.arg;
+      copyComponentRef(d.targetComponent, b.targetComponent);
+      copyObjectRef(d.targetObject, b.targetObject);
     }
   }
 
@@ -198,6 +242,21 @@ class TreeCopier {
         return;
       case FieldKind::IntEventHook:
         copyHook(*static_cast<IntEventHook*>(dst), *static_cast<const IntEventHook*>(src));
+        return;
+      case FieldKind::ObjectRef:
+        copyObjectRef(*static_cast<Handle<SceneObject>*>(dst), *static_cast<const Handle<SceneObject>*>(src));
+        return;
+      case FieldKind::NodeRef:
+        copyNodeRef(*static_cast<Handle<Node>*>(dst), *static_cast<const Handle<Node>*>(src));
+        return;
+      case FieldKind::ComponentRef:
+        if (ft.getComponent && ft.setComponent)
+          if (Component* c = ft.getComponent(src)) {
+            if (Component* copy = copyOf(*c)) ft.setComponent(dst, copy);
+            else wait(c->cloneNote(), dst, Waiting::As::ComponentField, &ft, c);
+            return;
+          }
+        if (ft.copy) ft.copy(dst, src);
         return;
       default:
         if (ft.copy) {
@@ -285,7 +344,9 @@ SceneObject& cloneObject(World& world, SceneObject& source, Vec3 position, Quat 
   lists.waiting.clear();
   lists.made.clear();
   const Placement place{position, rotation};
-  SceneObject& root = TreeCopier(world, lists).copyTree(source, parent, &place);
+  TreeCopier copier(world, lists);
+  SceneObject& root = copier.copyTree(source, parent, &place);
+  copier.finish();
   Handle<SceneObject> h(&root);
   // Nothing has run since the copy was made, so the list is still exactly its tree.
   std::vector<SceneObject*> made = std::move(lists.made);

@@ -91,7 +91,9 @@ objects:
   - name: Outside
     components: [{type: ProbeTarget}]
   - name: Tree
-    components: [{type: ProbeTarget, label: tree}]
+    components:
+      - {type: ProbeTarget, label: tree}
+      - {type: ProbeLinks, other: Outside, node: Outside, target: Outside}
     children:
       - name: Early
         components:
@@ -131,6 +133,11 @@ objects:
     SceneObject& early = earlyNode->object();
     SceneObject& late = lateNode->object();
     auto* lateTarget = late.get<ProbeTarget>();
+    // Outside the tree: the source's targets.
+    auto* t = copy.get<ProbeLinks>();
+    EXPECT_EQ(t->other.get(), &outside);
+    EXPECT_EQ(t->node.get(), &outside.node());
+    EXPECT_EQ(t->target.get(), outside.get<ProbeTarget>());
 
     auto* e = early.get<ProbeLinks>();
     EXPECT_EQ(e->other.get(), &late);
