@@ -12,6 +12,7 @@
 // intended use) and its input is padded once, before timing.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +101,27 @@ void writeKelto(benchmark::State& state, const Document* doc) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Every reader reads every document for a moment, untimed, before the
+// benchmarks start: otherwise the first benchmark of a run (the game's reader
+// on the first document) also pays for the process's cold start (its first
+// repetition ran 15 to 35 % slower than the next ones, whichever reader
+// came first).
+void warmUp() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  simdjson::dom::parser parser;
+  while (std::chrono::steady_clock::now() < until) {
+    for (const auto& doc : documents()) {
+      benchmark::DoNotOptimize(kelto::parseJson(doc->text));
+      rapidjson::Document d;
+      d.Parse(doc->text.data(), doc->text.size());
+      benchmark::DoNotOptimize(d);
+      benchmark::DoNotOptimize(nlohmann::json::parse(doc->text, nullptr, false));
+      simdjson::dom::element e;
+      benchmark::DoNotOptimize(parser.parse(doc->padded).get(e));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +161,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& doc : documents())
     benchmark::RegisterBenchmark(("write/" + doc->name).c_str(), writeKelto, doc.get());
+  warmUp();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
