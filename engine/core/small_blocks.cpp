@@ -54,6 +54,14 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+inline void prefetchForWrite(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p, 1, 3);
+#else
+  (void)p;
+#endif
+}
+
 // One thread's lists. Slabs are never handed back: blocks of a thread that
 // has ended may still be in use elsewhere.
 struct Shelves {
@@ -124,6 +132,7 @@ void* takeToken(size_t size) {
   Shelves& s = shelves();
   if (FreeBlock* b = s.tokenFree) {
     s.tokenFree = b->next;
+    if (b->next) prefetchForWrite(b->next);
     return b;
   }
   if (static_cast<size_t>(s.tokenEnd - s.tokenCursor) < kTokenBytes) {
@@ -154,6 +163,9 @@ void* take(size_t size) {
   const size_t k = classOf(size);
   if (FreeBlock* b = s.free[k]) {
     s.free[k] = b->next;
+    // The next block of this size is asked for now, while this one is being
+    // filled: a copy takes many in a row, and each holds the way to the next.
+    if (b->next) prefetchForWrite(b->next);
     return b;
   }
   return carve(s, k);

@@ -6,6 +6,7 @@
 
 #include "engine/core/gui_event.h"
 #include "engine/core/static_state.h"
+#include "engine/core/walk_ahead.h"
 
 namespace kelto {
 
@@ -91,7 +92,10 @@ void World::bringToLife(SceneObject& root) {
 }
 
 void World::bringToLife(SceneObject& root, std::span<SceneObject* const> tree) {
-  for (SceneObject* o : tree) o->live_ = true;
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (i + 8 < tree.size()) ahead::line(tree[i + 8]);
+    tree[i]->live_ = true;
+  }
   Node* p = root.node_.parent();
   refreshHierarchy(root, !p || p->object().activeInHierarchy_);
 }
@@ -200,7 +204,7 @@ void World::refreshChildren(SceneObject& obj) {
   std::vector<Node*> children = std::move(walkBuffers_[walkDepth_]);
   children.assign(obj.node_.children_.begin(), obj.node_.children_.end());
   ++walkDepth_;
-  for (Node* c : children) refreshHierarchy(c->object(), obj.activeInHierarchy_);
+  ahead::walk(children, [&](Node* c) { refreshHierarchy(c->object(), obj.activeInHierarchy_); });
   --walkDepth_;
   walkBuffers_[walkDepth_] = std::move(children);
 }
@@ -296,7 +300,7 @@ void World::destroyTree(SceneObject& obj) {
   // once rather than one at a time (which costs the number of children each).
   ChildList children = std::move(obj.node_.children_);
   obj.node_.children_.clear();
-  for (Node* c : children) destroyTree(c->object());
+  ahead::walk(children, [&](Node* c) { destroyTree(c->object()); });
   for (auto& c : obj.components_) {
     stopRoutines(*c);
     if (c->loaded_) {

@@ -1,10 +1,12 @@
 #include "engine/scene/clone.h"
 
 #include <atomic>
+#include <span>
 #include <vector>
 
 #include "engine/core/event_hook.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/walk_ahead.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_info.h"
 
@@ -108,10 +110,10 @@ class TreeCopier {
     // join the end of the list, past the children counted here).
     const size_t count = src.node().childCount();
     dst.node().reserveChildren(count);
-    for (size_t i = 0; i < count; ++i) {
-      SceneObject& ch = src.node().child(i)->object();
+    ahead::walk(std::span(src.node().children().data(), count), [&](Node* n) {
+      SceneObject& ch = n->object();
       if (!isCopy(ch)) copyTree(ch, &dst.node());
-    }
+    });
     return dst;
   }
 
