@@ -239,8 +239,17 @@ class Reader {
         }
       } else if (c == '-' || isDigit(c)) {
         double d;
-        if (n - p >= kQuickNumberReach && quickNumber(s, p, d)) [[likely]]
-          return JsonValue::numberBits(d);
+        if (n - p >= kQuickNumberReach) [[likely]] {
+          // A lone digit (a save document's zeros and flags): the place moves
+          // on by one without waiting for the digit count, so a run of them
+          // in an array is not one long chain of loads.
+          const char next = s[p + 1];
+          if (isDigit(c) && !isIdentPart(next) && next != '.') {
+            ++p;
+            return JsonValue::numberBits(c - '0');
+          }
+          if (quickNumber(s, p, d)) return JsonValue::numberBits(d);
+        }
         pos_ = p;
         if (!parseNumberChecked(d)) return kFailed;
         p = pos_;
