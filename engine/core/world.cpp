@@ -31,7 +31,9 @@ World::World(Isolated) : isolated_(true) { activeScene_ = &createScene("Untitled
 
 World::~World() {
   // Objects go first, while the services they use still exist.
-  for (auto& o : objects_) {
+  // By position: a callback that frees an object may shorten the list.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject* o = objects_[i].get();
     if (o && o->live_ && o->activeInHierarchy_)
       for (auto& c : o->components_)
         if (c->activeNow_) deactivateComponent(*c);
@@ -39,8 +41,8 @@ World::~World() {
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
-  for (auto& o : objects_)
-    if (o)
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (SceneObject* o = objects_[i].get())
       for (auto& c : o->components_)
         if (c->loaded_) c->onDestroy();
   objects_.clear();
@@ -320,6 +322,13 @@ void World::freeObject(SceneObject& obj) {
   std::unique_ptr<SceneObject> keep = std::move(objects_[obj.slot_]);
   ++switchStamp_;  // its block, and its components', may hold a new one next
   ++freedSlots_;
+  // Empty slots at the end go at once (a tree made last and freed leaves the
+  // list as it was), so closing up, which rewrites every remaining object's
+  // slot, is left for holes in the middle.
+  while (!objects_.empty() && !objects_.back()) {
+    objects_.pop_back();
+    --freedSlots_;
+  }
   if (freedSlots_ > 64 && freedSlots_ * 2 > objects_.size()) compactObjects();
   // Unhook children so nothing points at the freed node (they were destroyed already).
   keep->node_.children_.clear();

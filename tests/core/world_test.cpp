@@ -207,6 +207,23 @@ TEST_F(WorldTest, FreeingKeepsTheOthersInCreationOrder) {
   EXPECT_EQ(tw->roots().back()->name(), "late");
   EXPECT_NE(tw->findById("late"), nullptr);
   EXPECT_EQ(tw->findActiveObject("r199"), roots[199].get());
+  // The last ones freed (their slots end the list) and a new one made: it
+  // comes after the survivors, which keep their order and are all found.
+  tw->destroyImmediate(*tw->findById("late"));
+  tw->destroyImmediate(*roots[199]);
+  tw->destroyImmediate(*roots[1]);
+  auto& later = tw->createObject("later");
+  expected.erase(std::remove(expected.begin(), expected.end(), "r199"), expected.end());
+  expected.erase(std::remove(expected.begin(), expected.end(), "r1"), expected.end());
+  expected.push_back("later");
+  names.clear();
+  for (SceneObject* o : tw->roots()) names.push_back(o->name());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(tw->objectCount(), expected.size());
+  EXPECT_EQ(tw->findActiveObject("r198"), nullptr);
+  EXPECT_EQ(tw->findActiveObject("r197"), roots[197].get());
+  tw->destroyImmediate(later);
+  EXPECT_EQ(tw->objectCount(), expected.size() - 1);
 }
 
 TEST_F(WorldTest, AnIdCanBeGivenChangedAndTakenAway) {
