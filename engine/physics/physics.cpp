@@ -73,6 +73,7 @@ void Physics::removeCollider(Collider& c, bool notify) {
   m.colliders.erase(it);
   c.physics_ = nullptr;
   if (e->inWorld) m.bullet->removeCollisionObject(e->co.get());
+  m.dropSolid(*e);
   std::erase(m.triggers, e.get());
   std::erase(m.movedColliders, e.get());
   // Its links go with it (the pairs drop them below, with their notices).

@@ -66,6 +66,9 @@ struct ColliderEntry {
   // near it, for the pass over moved colliders that follows.
   std::vector<ColliderEntry*> stillNear;
   bool stillNearKnown = false;
+  // Its leaf in the tree of solid colliders (null for triggers and while out
+  // of the world).
+  btDbvtNode* solidLeaf = nullptr;
 };
 
 struct BodyEntry {
@@ -108,6 +111,10 @@ struct Physics::Impl {
   btDefaultCollisionConfiguration config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   btDbvtBroadphase broadphase;
+  // The colliders in the world that are not triggers, each under a box that
+  // holds its broadphase leaf's: queries that pass through trigger volumes
+  // walk this tree and never meet a crowd's hit spheres.
+  btDbvt solids;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> bullet;
 
@@ -178,11 +185,38 @@ struct Physics::Impl {
     return false;
   }
 
+  // Some room round a solid's box, so a collider that moves a little keeps
+  // its leaf in the solids tree as it keeps its broadphase leaf.
+  static constexpr btScalar kSolidSlack = 0.1f;
+
+  void dropSolid(ColliderEntry& e) {
+    if (!e.solidLeaf) return;
+    solids.remove(e.solidLeaf);
+    e.solidLeaf = nullptr;
+  }
+
+  // Brings the collider's leaf in the solids tree in line with its
+  // broadphase leaf, which it must hold.
+  void followSolid(ColliderEntry& e) {
+    auto* proxy = static_cast<btDbvtProxy*>(e.co->getBroadphaseHandle());
+    if (!e.inWorld || e.trigger || !proxy) {
+      dropSolid(e);
+      return;
+    }
+    const btDbvtVolume& bullets = proxy->leaf->volume;
+    if (e.solidLeaf && e.solidLeaf->volume.Contain(bullets)) return;
+    btDbvtVolume room = bullets;
+    room.Expand(btVector3(kSolidSlack, kSolidSlack, kSolidSlack));
+    if (e.solidLeaf) solids.update(e.solidLeaf, room);
+    else e.solidLeaf = solids.insert(room, &e);
+  }
+
   void placeCollider(ColliderEntry& e) {
     if (!e.inWorld) return;
     if (!placementUsable(e, e.object->node())) return;
     e.co->setWorldTransform(colliderPose(e, e.object->node()));
     bullet->updateSingleAabb(e.co.get());
+    followSolid(e);
     noteMoved(e);
   }
 
@@ -191,6 +225,7 @@ struct Physics::Impl {
     if (e.inWorld) {
       bullet->removeCollisionObject(e.co.get());
       e.inWorld = false;
+      dropSolid(e);
     }
     const Node& n = e.object->node();
     e.scale = n.lossyScale();
@@ -212,6 +247,7 @@ struct Physics::Impl {
     e.co->setWorldTransform(colliderPose(e, n));
     bullet->addCollisionObject(e.co.get(), e.group, mask);
     e.inWorld = true;
+    followSolid(e);
     noteMoved(e);
   }
 

@@ -134,6 +134,18 @@ struct GatherCallback : btBroadphaseAabbCallback {
   }
 };
 
+// The solids whose broadphase leaves meet a box, handed to a gather.
+struct SolidsMeeting : btDbvt::ICollide {
+  btDbvtVolume box;
+  GatherCallback* gather = nullptr;
+
+  void Process(const btDbvtNode* leaf) override {
+    auto* e = static_cast<const ColliderEntry*>(leaf->data);
+    auto* proxy = static_cast<const btDbvtProxy*>(e->co->getBroadphaseHandle());
+    if (Intersect(proxy->leaf->volume, box)) gather->process(proxy);
+  }
+};
+
 }  // namespace
 
 bool Physics::raycastFan(Vec3 origin, std::span<const Vec3> directions, float maxDistance, LayerSet mask,
@@ -151,7 +163,17 @@ bool Physics::raycastFan(Vec3 origin, std::span<const Vec3> directions, float ma
   GatherCallback gather;
   gather.filter = filter;
   gather.out = &near;
-  impl_->broadphase.aabbTest(from - reach, from + reach, gather);
+  if (filter.hitTriggers) {
+    impl_->broadphase.aabbTest(from - reach, from + reach, gather);
+  } else {
+    // Past triggers, only solids can stop a ray: their own tree, where each
+    // one still answers by its broadphase leaf, as the broadphase's query
+    // would. (The order they are gathered in does not change any distance.)
+    SolidsMeeting solids;
+    solids.box = btDbvtVolume::FromMM(from - reach, from + reach);
+    solids.gather = &gather;
+    impl_->solids.collideTV(impl_->solids.m_root, solids.box, solids);
+  }
 
   btTransform fromT(btQuaternion::getIdentity(), from);
   for (size_t i = 0; i < directions.size(); ++i) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "tests/physics/physics_fixture.h"
 
@@ -364,6 +366,77 @@ TEST_F(QueriesTest, FanOfRaysReachesWhatEachRayWould) {
   ASSERT_TRUE(physics.raycastFan({0, 0, 0}, two, 8, LayerSet::only(0), reach, QueryTriggers::Ignore));
   EXPECT_NEAR(reach[0], 8, kEps);
   EXPECT_NEAR(reach[1], 8, kEps);
+}
+
+TEST_F(QueriesTest, FanOfRaysFollowsWallsAsTheyChange) {
+  // After each change the fan's eight rays reach what single rays reach, and
+  // the ray north stops where the wall (or nothing) says.
+  auto& wall = makeBox(tw, "wall", {0, 0, 20}, {4, 2, 1});  // out of reach at first
+  auto& box = *wall.get<BoxCollider>();
+  // A crate under a body that slides across the ray east as the world steps.
+  auto& crate = makeBox(tw, "crate", {4, 0, -6}, {1, 1, 1});
+  auto* body = crate.add<RigidBody>();
+  body->setUseGravity(false);
+  body->setVelocity({0, 0, 6});
+  std::vector<Vec3> dirs;
+  for (int i = 0; i < 8; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / 8;
+    dirs.push_back({std::sin(a), 0, std::cos(a)});  // the first one north
+  }
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float north;  // with triggers ignored
+  };
+  const float open = 8;
+  const Step steps[] = {
+      {"as built", [] {}, open},
+      {"moved into reach", [&] { wall.node().setPosition({0, 0, 3}); }, 2.5f},
+      {"moved a little", [&] { wall.node().setPosition({0, 0, 3.04f}); }, 2.54f},
+      {"moved out of reach", [&] { wall.node().setPosition({0, 0, 13}); }, open},
+      {"moved back", [&] { wall.node().setPosition({0, 0, 4}); }, 3.5f},
+      {"grown", [&] { box.size = {4, 2, 3}; box.refreshShape(); }, 2.5f},
+      {"scaled", [&] { wall.node().setLocalScale({1, 1, 0.5f}); }, 3.25f},
+      {"made a trigger", [&] { box.isTrigger = true; box.refreshShape(); }, open},
+      {"solid again", [&] { box.isTrigger = false; box.refreshShape(); }, 3.25f},
+      {"collider off", [&] { box.setEnabled(false); }, open},
+      {"collider on", [&] { box.setEnabled(true); }, 3.25f},
+      {"object off", [&] { wall.setActive(false); }, open},
+      {"object on", [&] { wall.setActive(true); }, 3.25f},
+      {"a second wall", [&] { makeBox(tw, "second", {0, 0, 2}); }, 1.5f},
+      {"the second one moved away and back",
+       [&] {
+         tw->findActiveObject("second")->node().setPosition({0, 0, 40});
+         tw.step();
+         tw->findActiveObject("second")->node().setPosition({0, 0, 2.2f});
+       },
+       1.7f},
+      {"destroyed (gone at the frame's end)",
+       [&] {
+         tw->findActiveObject("second")->destroy();
+         tw.step();
+       },
+       3.25f},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
+      // Asked before the frame is stepped and after it.
+      for (int stepped = 0; stepped < 2; ++stepped) {
+        std::vector<float> reach(dirs.size(), -1);
+        ASSERT_TRUE(physics.raycastFan({0, 0, 0}, dirs, open, LayerSet::all(), reach, triggers));
+        for (size_t i = 0; i < dirs.size(); ++i) {
+          auto one = physics.raycast({0, 0, 0}, dirs[i], open, LayerSet::all(), triggers);
+          EXPECT_NEAR(reach[i], one ? one->distance : open, kEps) << "ray " << i << " stepped " << stepped;
+        }
+        if (triggers == QueryTriggers::Ignore) {
+          EXPECT_NEAR(reach[0], s.north, kEps) << "stepped " << stepped;
+        }
+        tw.step(4);
+      }
+    }
+  }
 }
 
 TEST_F(QueriesTest, FanOfRaysRefusesWhatCannotBeAQuery) {
