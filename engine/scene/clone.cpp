@@ -281,23 +281,13 @@ class TreeCopier {
             else wait(c->cloneNote(), value, Waiting::As::ComponentField, &ft);
           }
         return;
-      case FieldKind::EventHook: {
+      case FieldKind::EventHook:
         // A hook inside a list or record came with the source's listeners.
-        auto* hook = static_cast<EventHook*>(value);
-        HookBindings bindings = std::move(hook->bindings());
-        *hook = EventHook();
-        hook->bindings() = std::move(bindings);
-        pointBindings(hook->bindings());
+        keepBindingsOnly(*static_cast<EventHook*>(value));
         return;
-      }
-      case FieldKind::IntEventHook: {
-        auto* hook = static_cast<IntEventHook*>(value);
-        HookBindings bindings = std::move(hook->bindings());
-        *hook = IntEventHook();
-        hook->bindings() = std::move(bindings);
-        pointBindings(hook->bindings());
+      case FieldKind::IntEventHook:
+        keepBindingsOnly(*static_cast<IntEventHook*>(value));
         return;
-      }
       case FieldKind::Array:
         if (ft.element && ft.size && ft.at && refersToSomething(*ft.element)) {
           size_t n = ft.size(value);
@@ -310,6 +300,15 @@ class TreeCopier {
         return;
       default: return;
     }
+  }
+  // Drops the source's code listeners a copied hook came with (a copy adds
+  // its own when it loads) and points its bindings at the copies.
+  template <class Hook>
+  void keepBindingsOnly(Hook& hook) {
+    HookBindings bindings = std::move(hook.bindings());
+    hook = Hook();
+    hook.bindings() = std::move(bindings);
+    pointBindings(hook.bindings());
   }
   void pointBindings(HookBindings& bindings) {
     for (HookBinding& b : bindings) {
