@@ -40,20 +40,32 @@ void main() {
 }
 )";
 
-// Mode 0: plain colour, 1: RGBA texture, 2: glyph coverage in the red channel.
-constexpr const char* kFragmentShader = R"(#version 330 core
+// One program per mode, so no fragment pays for a branch or a texture read
+// it does not use. 0: plain colour, 1: RGBA texture, 2: glyph coverage in the
+// red channel.
+constexpr int kModes = 3;
+constexpr const char* kFragmentShaders[kModes] = {
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)",
+    R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;
 out vec4 fragColor;
-void main() {
-  vec4 t = vec4(1.0);
-  if (uMode == 1) t = texture(uTex, vUv);
-  else if (uMode == 2) t = vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r);
-  fragColor = t * vColor;
-}
-)";
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)",
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r) * vColor; }
+)"};
+constexpr const char* kProgramNames[kModes] = {"UI pass (colour)", "UI pass (image)", "UI pass (text)"};
 
 struct Vertex {
   float x, y, u, v, r, g, b, a;
@@ -80,12 +92,13 @@ class UIGpu : public Service {
   }
 
   bool ready() {
-    if (program_.ok()) return true;
+    if (programs_[0].ok()) return true;
     if (failed_) return false;
-    if (!program_.build("UI pass", kVertexShader, kFragmentShader, world_.log())) {
-      failed_ = true;
-      return false;
-    }
+    for (int m = 0; m < kModes; ++m)
+      if (!programs_[m].build(kProgramNames[m], kVertexShader, kFragmentShaders[m], world_.log())) {
+        failed_ = true;
+        return false;
+      }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -96,9 +109,6 @@ class UIGpu : public Service {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
-    uScreen_ = program_.uniform("uScreen");
-    uMode_ = program_.uniform("uMode");
-    uTex_ = program_.uniform("uTex");
     return true;
   }
 
@@ -109,16 +119,40 @@ class UIGpu : public Service {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(uScreen_, static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(uTex_, 0);
+    for (GlProgram& p : programs_) {
+      p.use();
+      glUniform2f(p.uniform("uScreen"), static_cast<float>(w), static_cast<float>(h));
+      if (GLint tex = p.uniform("uTex"); tex >= 0) glUniform1i(tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   }
 
+  // Sends the frame's UI: every batch's vertices in one upload, then one
+  // draw per batch in the order they came (the buffer is filled once a frame,
+  // not once a batch).
   void end() {
     flush();
+    if (!draws_.empty()) {
+      for (const Draw& d : draws_)
+        if (d.atlasOf) uploadAtlas(*d.atlasOf);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                   GL_STREAM_DRAW);
+      int inUse = -1;
+      for (const Draw& d : draws_) {
+        if (d.mode != inUse) {
+          programs_[d.mode].use();
+          inUse = d.mode;
+        }
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawArrays(GL_TRIANGLES, d.first, d.count);
+      }
+      if (auto* r = world_.service<Renderer>()) r->countDrawCalls(static_cast<int>(draws_.size()));
+    }
+    draws_.clear();
+    vertices_.clear();
+    batchStart_ = 0;
     glBindVertexArray(0);
     glUseProgram(0);
   }
@@ -133,17 +167,14 @@ class UIGpu : public Service {
     }
   }
 
-  void add(const UIVertex& p, Rgba c) { batch_.push_back({p.pos.x, p.pos.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a}); }
+  void add(const UIVertex& p, Rgba c) { vertices_.push_back({p.pos.x, p.pos.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a}); }
 
+  // Closes the batch under way; end() draws it.
   void flush() {
-    if (batch_.empty()) return;
-    if (atlasOf_) uploadAtlas(*atlasOf_);
-    glUniform1i(uMode_, mode_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-    if (auto* r = world_.service<Renderer>()) r->countDrawCalls(1);
-    batch_.clear();
+    if (vertices_.size() == batchStart_) return;
+    draws_.push_back({mode_, texture_, atlasOf_, static_cast<GLint>(batchStart_),
+                      static_cast<GLsizei>(vertices_.size() - batchStart_)});
+    batchStart_ = vertices_.size();
   }
 
   GLuint spriteTexture(const std::shared_ptr<Sprite>& s) {
@@ -208,14 +239,22 @@ class UIGpu : public Service {
   }
 
   World& world_;
-  GlProgram program_;
+  GlProgram programs_[kModes];
   GLuint vao_ = 0, vbo_ = 0;
-  GLint uScreen_ = -1, uMode_ = -1, uTex_ = -1;
   bool failed_ = false;
   int mode_ = -1;
   GLuint texture_ = 0;
   Font* atlasOf_ = nullptr;
-  std::vector<Vertex> batch_;
+  struct Draw {
+    int mode;
+    GLuint texture;
+    Font* atlasOf;
+    GLint first;
+    GLsizei count;
+  };
+  std::vector<Vertex> vertices_;  // the frame's, batch after batch
+  size_t batchStart_ = 0;         // where the batch under way starts
+  std::vector<Draw> draws_;
   std::vector<std::pair<std::weak_ptr<Sprite>, GLuint>> spriteTextures_;
   std::vector<Atlas> atlases_;
 };
