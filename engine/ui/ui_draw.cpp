@@ -92,8 +92,9 @@ class UIGpu : public Service {
   }
 
   bool ready() {
-    if (programs_[0].ok()) return true;
+    // The programs are built together: a failure in any one leaves the pass off.
     if (failed_) return false;
+    if (programs_[0].ok()) return true;
     for (int m = 0; m < kModes; ++m)
       if (!programs_[m].build(kProgramNames[m], kVertexShader, kFragmentShaders[m], world_.log())) {
         failed_ = true;
