@@ -113,6 +113,41 @@ TEST_F(GlDraw, ARedImageAndAText) {
   EXPECT_EQ(UIScreen::sizeOf(world_->world()), (Vec2{kW, kH}));
 }
 
+TEST_F(GlDraw, KindsKeepTheirOrderAndEachFrameDrawsOnlyItself) {
+  // Plain colour, text, then plain colour again: a red square, white text
+  // over it, and a blue square over the text's right half. A green square
+  // stands apart, and is switched off for the second frame.
+  element({0, 0}, {80, 80}).add<UIImage>()->color = {1, 0, 0, 1};
+  auto* text = element({0, 0}, {80, 80}).add<UIText>();
+  text->text = "WW";
+  text->color = {1, 1, 1, 1};
+  text->fontSize = 60;
+  text->alignment = TextAlign::MiddleCenter;
+  element({40, 0}, {40, 80}).add<UIImage>()->color = {0, 0, 1, 1};
+  SceneObject& apart = element({100, 0}, {40, 40});
+  apart.add<UIImage>()->color = {0, 1, 0, 1};
+  auto count = [&](const std::vector<uint8_t>& px, int x0, int x1, auto&& pred) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(at(px, x, y)) ? 1 : 0;
+    return n;
+  };
+  auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  auto red = [](const uint8_t* p) { return p[0] > 250 && p[1] < 5 && p[2] < 5; };
+  auto blue = [](const uint8_t* p) { return p[2] > 250 && p[0] < 5 && p[1] < 5; };
+  auto green = [](const uint8_t* p) { return p[1] > 250 && p[0] < 5 && p[2] < 5; };
+  auto px = draw();
+  EXPECT_GT(count(px, 0, 40, white), 50) << "the text is over the red square";
+  EXPECT_GT(count(px, 0, 40, red), 50);
+  EXPECT_EQ(count(px, 40, 80, blue), 40 * kH) << "the blue square is over the text";
+  EXPECT_EQ(count(px, 100, 140, green), 40 * 40);
+
+  apart.setActive(false);
+  px = draw();
+  EXPECT_EQ(count(px, 100, 140, green), 0) << "nothing of the last frame is drawn again";
+  EXPECT_EQ(count(px, 40, 80, blue), 40 * kH);
+}
+
 TEST_F(GlDraw, AHalfFilledImageAndAFadedOne) {
   auto* bar = element({0, 0}, {100, 20}).add<UIImage>();
   bar->color = {0, 0, 1, 1};
