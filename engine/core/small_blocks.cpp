@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/prefetch.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -53,14 +55,6 @@ char* newRegion() {
 struct FreeBlock {
   FreeBlock* next;
 };
-
-inline void prefetchForWrite(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p, 1, 3);
-#else
-  (void)p;
-#endif
-}
 
 // One thread's lists. Slabs are never handed back: blocks of a thread that
 // has ended may still be in use elsewhere.
@@ -132,7 +126,7 @@ void* takeToken(size_t size) {
   Shelves& s = shelves();
   if (FreeBlock* b = s.tokenFree) {
     s.tokenFree = b->next;
-    if (b->next) prefetchForWrite(b->next);
+    if (b->next) prefetch::forWrite(b->next);
     return b;
   }
   if (static_cast<size_t>(s.tokenEnd - s.tokenCursor) < kTokenBytes) {
@@ -165,7 +159,7 @@ void* take(size_t size) {
     s.free[k] = b->next;
     // The next block of this size is asked for now, while this one is being
     // filled: a copy takes many in a row, and each holds the way to the next.
-    if (b->next) prefetchForWrite(b->next);
+    if (b->next) prefetch::forWrite(b->next);
     return b;
   }
   return carve(s, k);

@@ -8,17 +8,12 @@
 
 #include <cstddef>
 
+#include "engine/core/prefetch.h"
 #include "engine/core/scene_object.h"
 
 namespace kelto::ahead {
 
-inline void line(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p, 0, 3);
-#else
-  (void)p;
-#endif
-}
+inline void line(const void* p) { prefetch::forRead(p); }
 
 // The first two lines of the object a node belongs to (what the walks read
 // first: flags, components, life token, the node's links), asked for from the
