@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -44,27 +45,18 @@ void main() {
 // it does not use. 0: plain colour, 1: RGBA texture, 2: glyph coverage in the
 // red channel.
 constexpr int kModes = 3;
-constexpr const char* kFragmentShaders[kModes] = {
-    R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)",
-    R"(#version 330 core
+// What every mode's fragment shader starts with; the plain colour one leaves
+// the texture unused.
+constexpr const char* kFragmentHead = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
-)",
-    R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r) * vColor; }
-)"};
+)";
+constexpr const char* kFragmentMains[kModes] = {
+    "void main() { fragColor = vColor; }\n",
+    "void main() { fragColor = texture(uTex, vUv) * vColor; }\n",
+    "void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r) * vColor; }\n"};
 constexpr const char* kProgramNames[kModes] = {"UI pass (colour)", "UI pass (image)", "UI pass (text)"};
 
 struct Vertex {
@@ -96,7 +88,8 @@ class UIGpu : public Service {
     if (failed_) return false;
     if (programs_[0].ok()) return true;
     for (int m = 0; m < kModes; ++m)
-      if (!programs_[m].build(kProgramNames[m], kVertexShader, kFragmentShaders[m], world_.log())) {
+      if (!programs_[m].build(kProgramNames[m], kVertexShader, (std::string(kFragmentHead) + kFragmentMains[m]).c_str(),
+                              world_.log())) {
         failed_ = true;
         return false;
       }
