@@ -78,6 +78,27 @@ bool stillTriggerFor(const btDbvtNode* leaf, const ColliderEntry& t, const Colli
          t.inWorld && !t.moved && &t != &moved && t.object != moved.object;
 }
 
+// Notes the difference between what touches now and what touched before
+// (the entries of `before` that `counts`; `gone` is scratch): first the ends, in the order they
+// were made, then the beginnings, in the order found. Entries are marked, so
+// each list is walked once.
+template <class Counts, class Note>
+void settle(uint64_t& lastMark, std::vector<ColliderEntry*>& gone, const std::vector<ColliderEntry*>& now,
+            const std::vector<ColliderEntry*>& before, Counts counts, Note note) {
+  const uint64_t found = ++lastMark, kept = ++lastMark;
+  for (ColliderEntry* x : now) x->mark = found;
+  gone.clear();
+  for (ColliderEntry* x : before) {
+    if (!counts(x)) continue;
+    if (x->mark == found) x->mark = kept;
+    else gone.push_back(x);
+  }
+  // Noting changes `before`, so the ends were gathered first.
+  for (ColliderEntry* x : gone) note(*x, false);
+  for (ColliderEntry* x : now)
+    if (x->mark != kept) note(*x, true);
+}
+
 }  // namespace
 
 void Physics::Impl::noteTouching(ColliderEntry& t, ColliderEntry& e, bool touching,
@@ -131,16 +152,8 @@ void Physics::updateTriggers() {
       if (e->object == t->object || (withStill && !Intersect(leaf->volume, own))) return;
       if (overlapping(*m.bullet, *t, *e)) now.push_back(e);
     });
-    const uint64_t found = ++m.lastMark, kept = ++m.lastMark;
-    for (ColliderEntry* e : now) e->mark = found;
-    gone.clear();
-    for (ColliderEntry* e : t->touching) {
-      if (e->mark == found) e->mark = kept;
-      else gone.push_back(e);
-    }
-    for (ColliderEntry* e : gone) m.noteTouching(*t, *e, false, changes);
-    for (ColliderEntry* e : now)
-      if (e->mark != kept) m.noteTouching(*t, *e, true, changes);
+    settle(m.lastMark, gone, now, t->touching, [](const ColliderEntry*) { return true; },
+           [&](ColliderEntry& e, bool on) { m.noteTouching(*t, e, on, changes); });
   }
 
   // Colliders that moved, against the triggers that stayed (the ones that
@@ -164,17 +177,9 @@ void Physics::updateTriggers() {
     now.clear();
     for (ColliderEntry* t : *near)
       if (overlapping(*m.bullet, *t, *e)) now.push_back(t);
-    const uint64_t found = ++m.lastMark, kept = ++m.lastMark;
-    for (ColliderEntry* t : now) t->mark = found;
-    gone.clear();
-    for (ColliderEntry* t : e->inTriggers) {
-      if (t->moved) continue;
-      if (t->mark == found) t->mark = kept;
-      else gone.push_back(t);
-    }
-    for (ColliderEntry* t : gone) m.noteTouching(*t, *e, false, changes);
-    for (ColliderEntry* t : now)
-      if (t->mark != kept) m.noteTouching(*t, *e, true, changes);
+    // Triggers that moved have settled their pairs with this collider already.
+    settle(m.lastMark, gone, now, e->inTriggers, [](const ColliderEntry* t) { return !t->moved; },
+           [&](ColliderEntry& t, bool on) { m.noteTouching(t, *e, on, changes); });
   }
   for (ColliderEntry* e : m.movedColliders) {
     e->moved = false;
