@@ -5,20 +5,12 @@
 
 namespace kelto::prefetch {
 
-inline void forRead(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p, 0, 3);
+inline void forRead(const void* p) { __builtin_prefetch(p, 0, 3); }
+inline void forWrite(const void* p) { __builtin_prefetch(p, 1, 3); }
 #else
-  (void)p;
+inline void forRead(const void*) {}
+inline void forWrite(const void*) {}
 #endif
-}
-
-inline void forWrite(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p, 1, 3);
-#else
-  (void)p;
-#endif
-}
 
 }  // namespace kelto::prefetch

@@ -13,27 +13,25 @@
 
 namespace kelto::ahead {
 
-inline void line(const void* p) { prefetch::forRead(p); }
-
 // The first two lines of the object a node belongs to (what the walks read
 // first: flags, components, life token, the node's links), asked for from the
 // node alone, so nothing of the object is read yet. The node follows the
 // object's first line.
 inline void objectOf(const Node* n) {
-  line(n);
-  line(reinterpret_cast<const char*>(n) - 64);
+  prefetch::forRead(n);
+  prefetch::forRead(reinterpret_cast<const char*>(n) - 64);
 }
 
 // Once its first lines are in: the object's component list, its life token and its child list.
 inline void partsOf(const SceneObject& o) {
-  if (!o.components().empty()) line(o.components().data());
-  line(o.lifeToken().get());
-  if (o.node().childCount()) line(o.node().children().data());
+  if (!o.components().empty()) prefetch::forRead(o.components().data());
+  prefetch::forRead(o.lifeToken().get());
+  if (o.node().childCount()) prefetch::forRead(o.node().children().data());
 }
 
 // Once its component list is in: the components' first lines.
 inline void componentsOf(const SceneObject& o) {
-  for (const auto& c : o.components()) line(c.get());
+  for (const auto& c : o.components()) prefetch::forRead(c.get());
 }
 
 // Calls f on each node of a list, asking for the objects two steps ahead and

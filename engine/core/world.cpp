@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/gui_event.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/static_state.h"
 #include "engine/core/walk_ahead.h"
 
@@ -95,7 +96,7 @@ void World::bringToLife(SceneObject& root) {
 
 void World::bringToLife(SceneObject& root, std::span<SceneObject* const> tree) {
   for (size_t i = 0; i < tree.size(); ++i) {
-    if (i + 8 < tree.size()) ahead::line(tree[i + 8]);
+    if (i + 8 < tree.size()) prefetch::forRead(tree[i + 8]);
     tree[i]->live_ = true;
   }
   Node* p = root.node_.parent();
