@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "app/assets_dir.h"
 #include "app/scene_script_player.h"
@@ -34,6 +35,30 @@ namespace {
 // store close cleanly. (Windowed runs get SDL's quit event instead.)
 std::atomic<bool> gInterrupted{false};
 extern "C" void onInterrupt(int) { gInterrupted = true; }
+
+// Holds the handler from the first frame to the end of the run. Once Ctrl+C
+// has asked the game to stop, it stays for the rest of the process: a second
+// Ctrl+C, or the copy of the signal that a wrapper such as `timeout` sends to
+// its whole group, finds the stop already under way instead of killing the
+// game halfway through writing the save. A run that ended by itself gives the
+// caller its own handler back.
+class InterruptHandler {
+ public:
+  InterruptHandler() {
+    gInterrupted = false;
+    previous_ = std::signal(SIGINT, onInterrupt);
+  }
+  ~InterruptHandler() { release(); }
+  void release() {
+    if (std::exchange(held_, false) && !gInterrupted) std::signal(SIGINT, previous_);
+  }
+  InterruptHandler(const InterruptHandler&) = delete;
+  InterruptHandler& operator=(const InterruptHandler&) = delete;
+
+ private:
+  void (*previous_)(int) = SIG_DFL;
+  bool held_ = true;
+};
 
 std::optional<std::string> resolveAssets(const Options& o, const std::string& exeDir, Log& log) {
   if (!o.assets.empty()) {
@@ -189,6 +214,7 @@ class GameRun {
       watcher.keepPlacementOf([](const SceneObject& o) { return o.get<Camera>() != nullptr; });
       log.info("Watching the scene files: saving the active scene, a prefab, a text bank or a sheet reloads it");
     }
+    InterruptHandler interrupts;
     int status = loop();
     if (route_ && !route_->error().empty()) {
       log.errorf("{}: {}", o_.inputRoute, route_->error());
@@ -205,6 +231,7 @@ class GameRun {
     // Services (the renderer's GL objects among them) go while the window and
     // its context still exist.
     world_.reset();
+    interrupts.release();
     backend_.reset();
     return status;
   }
@@ -216,8 +243,6 @@ class GameRun {
     SteadyPacingClock clock;
     FrameLimiter limiter(clock);
     const std::optional<double> fixed = o_.frameDelta();
-    gInterrupted = false;
-    auto previous = std::signal(SIGINT, onInterrupt);
     double frameStart = clock.now();
     double delta = fixed.value_or(1.0 / 60.0);
     int64_t frames = 0;
@@ -262,7 +287,6 @@ class GameRun {
     }
     // The last frame ends with the loop.
     if (frameStats_.is_open() && frames > 0) writeFrameStats(clock.now() - statsFrameStart);
-    std::signal(SIGINT, previous);
     if (gInterrupted) world_->log().info("interrupted; stopping");
     return status;
   }

@@ -307,6 +307,66 @@ TEST_F(KeltoBinary, ASecondCopyOnTheSameFolderShowsTheNoticeAndLeavesTheFirstCop
       << "what the first copy saved is what the folder holds";
 }
 
+// Ctrl+C pressed again while the game shuts down (and the copy of the signal
+// that `timeout` sends to its whole group) must not kill it halfway through
+// writing the store: the run still ends cleanly, once.
+TEST_F(KeltoBinary, InterruptsRepeatedUntilTheGameEndsStopItCleanly) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string prefsDir = (tmp / "prefs").string();
+  pid_t game = ::fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    ::dup2(fds[1], 2);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(KELTO_BINARY, KELTO_BINARY, "--headless", "--prefs-dir", prefsDir.c_str(), "--assets",
+            test::assetsDir().c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  FILE* err = ::fdopen(fds[0], "r");
+  ASSERT_NE(err, nullptr);
+  std::string log;
+  auto readUntil = [&](const char* until) {
+    char* line = nullptr;
+    size_t cap = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &cap, err) > 0) {
+      log += line;
+      found = until && log.find(until) != std::string::npos;
+    }
+    std::free(line);
+    return found;
+  };
+  // The loop is running once the first frame has been stepped.
+  bool running = readUntil("first frame stepped");
+  int status = 0;
+  pid_t ended = 0;
+  // About 20 seconds of interrupts, one every 200 microseconds, then give up.
+  for (int i = 0; running && ended == 0 && i < 100000; ++i) {
+    ::kill(game, SIGINT);
+    ::usleep(200);
+    ended = ::waitpid(game, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    ::kill(game, SIGKILL);
+    ::waitpid(game, &status, 0);
+  }
+  readUntil(nullptr);
+  std::fclose(err);
+  ASSERT_TRUE(running) << log;
+  ASSERT_NE(ended, 0) << "the game kept running through every interrupt\n" << log;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : std::to_string(status))
+      << "\n"
+      << log;
+  EXPECT_NE(log.find("interrupted; stopping"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(tmp / "prefs" / "prefs.sqlite3"));
+}
+
 TEST_F(KeltoBinary, JsonSubcommandPrintsCompactText) {
   std::string file = write("doc.json", "{ a: 1, list: [1, 2,], }\n");
   auto r = run("json " + file);
