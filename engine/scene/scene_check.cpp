@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "engine/core/closest_name.h"
 #include "engine/core/log.h"
@@ -26,8 +27,12 @@ bool isYaml(const fs::path& p) { return p.extension() == ".yaml" || p.extension(
 
 // A YAML map that names a key twice keeps the first for lookups and hands
 // both to whoever walks it, so one of the two is always silently ignored.
-void findDuplicateKeys(const YamlNode& n, const std::string& file, SceneErrors& out, int depth = 0) {
+// A map or list reached again through an alias is looked at once: aliases
+// that repeat an anchor would otherwise make the walk grow with every level.
+void findDuplicateKeys(const YamlNode& n, const std::string& file, SceneErrors& out,
+                       std::unordered_set<const void*>& seenNodes, int depth = 0) {
   if (depth > 64 || out.size() > 100) return;
+  if ((n.IsMap() || n.IsSequence()) && !seenNodes.insert(n.identity()).second) return;
   if (n.IsMap()) {
     std::map<std::string, int> seen;
     for (const auto& kv : n) {
@@ -38,11 +43,16 @@ void findDuplicateKeys(const YamlNode& n, const std::string& file, SceneErrors& 
                          "the key '" + kv.first.Scalar() + "' is written twice in one map (first at line " +
                              std::to_string(it->second) + "); only one of them counts"});
       }
-      findDuplicateKeys(kv.second, file, out, depth + 1);
+      findDuplicateKeys(kv.second, file, out, seenNodes, depth + 1);
     }
   } else if (n.IsSequence()) {
-    for (const auto& e : n) findDuplicateKeys(e, file, out, depth + 1);
+    for (const auto& e : n) findDuplicateKeys(e, file, out, seenNodes, depth + 1);
   }
+}
+
+void findDuplicateKeys(const YamlNode& root, const std::string& file, SceneErrors& out) {
+  std::unordered_set<const void*> seenNodes;
+  findDuplicateKeys(root, file, out, seenNodes);
 }
 
 class Checker {

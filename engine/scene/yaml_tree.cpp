@@ -220,10 +220,14 @@ class YamlBuilder {
     return true;
   }
 
-  // A yaml-cpp tree as ours; false when it expands past `budget` nodes.
+  // A yaml-cpp tree as ours; false when it expands past `budget` nodes or
+  // nests deeper than kMaxConvertDepth. An alias naming a map or list it is
+  // inside makes a loop, kept as one (the same node, as libyaml's reading
+  // gives it) rather than copied until the stack runs out.
+  static constexpr int kMaxConvertDepth = 512;
   bool convert(const YAML::Node& from, YamlNode& root, size_t budget) {
     budget_ = budget;
-    const Data* d = copy(from);
+    const Data* d = copy(from, 0);
     if (!d) return false;
     root = YamlNode(tree_, d);
     return true;
@@ -289,8 +293,10 @@ class YamlBuilder {
     return static_cast<int>(i < text_.size() ? i : text_.size());
   }
 
-  const Data* copy(const YAML::Node& from) {
-    if (budget_ == 0) return nullptr;
+  const Data* copy(const YAML::Node& from, int depth) {
+    for (const auto& [node, data] : inside_)
+      if (node.is(from)) return data;
+    if (budget_ == 0 || depth > kMaxConvertDepth) return nullptr;
     --budget_;
     Data& d = tree_->nodes.emplace_back();
     YAML::Mark m = from.Mark();
@@ -307,16 +313,18 @@ class YamlBuilder {
         bool map = from.Type() == YAML::NodeType::Map;
         d.type = map ? YamlType::Map : YamlType::Sequence;
         std::vector<const Data*> items;
+        inside_.emplace_back(from, &d);
         for (const auto& e : from) {
-          const Data* a = copy(map ? e.first : YAML::Node(e));
-          if (!a) return nullptr;
-          items.push_back(a);
-          if (map) {
-            const Data* b = copy(e.second);
-            if (!b) return nullptr;
-            items.push_back(b);
+          const Data* a = copy(map ? e.first : YAML::Node(e), depth + 1);
+          const Data* b = a && map ? copy(e.second, depth + 1) : nullptr;
+          if (!a || (map && !b)) {
+            inside_.pop_back();
+            return nullptr;
           }
+          items.push_back(a);
+          if (map) items.push_back(b);
         }
+        inside_.pop_back();
         d.first = static_cast<uint32_t>(tree_->kids.size());
         d.count = static_cast<uint32_t>(map ? items.size() / 2 : items.size());
         tree_->kids.insert(tree_->kids.end(), items.begin(), items.end());
@@ -334,6 +342,8 @@ class YamlBuilder {
   size_t depth_ = 0;
   std::unordered_map<std::string, const Data*> anchors_;
   size_t budget_ = 0;
+  // The maps and lists being copied, outermost first.
+  std::vector<std::pair<YAML::Node, const Data*>> inside_;
 };
 
 YamlLoad loadYamlText(const std::string& text) {
@@ -361,7 +371,7 @@ YamlLoad loadYamlText(const std::string& text) {
   if (!slow.convert(doc, r.root, size_t{1} << 22)) {
     r.ok = false;
     r.root = YamlNode();
-    r.message = "the file is too large to load (or expands aliases too far)";
+    r.message = "the file is too large or nests too deep to load (or expands aliases too far)";
   }
   return r;
 }

@@ -76,6 +76,9 @@ class YamlNode {
   void reset(const YamlNode& other) { *this = other; }
   // The same node (not merely equal text).
   bool is(const YamlNode& other) const { return d_ == other.d_; }
+  // The same for every handle and alias of one node: a walk that must see a
+  // shared map or list once keeps these.
+  const void* identity() const { return d_; }
 
   // The scalar read as T (bool, int, float, double, std::string); throws
   // std::runtime_error when it does not read as one.

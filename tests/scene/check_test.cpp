@@ -71,6 +71,18 @@ TEST(SceneCheck, ReportsEveryProblemWithFileAndLine) {
   EXPECT_NE(out.find("kelto check: 5 problems in 1 scene, 4 prefabs\n"), std::string::npos) << out;
 }
 
+// An anchor repeated inside itself: one short line that reaches the same map
+// again and again (a walk that follows every alias would never end). The
+// check reads each map once and says the objects nest too deep.
+TEST(SceneCheck, AnAnchorRepeatedInsideItselfIsReadOnce) {
+  CheckDir d;
+  d.write("Scenes/Loop.yaml", "objects:\n  - &a {name: A, children: [*a, *a, *a]}\n");
+  EXPECT_EQ(d.check({d.path("Scenes/Loop.yaml")}), 1);
+  std::string out = d.out.str();
+  EXPECT_NE(out.find(d.path("Scenes/Loop.yaml") + ":2: objects nest too deep"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the problem and the count
+}
+
 TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {
   CheckDir d;
   d.write("Scenes/Solo.yaml", "objects:\n  - name: K\n    components: [{type: ProbeKeeper}, {type: ProbeTarget}]\n");

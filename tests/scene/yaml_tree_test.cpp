@@ -171,6 +171,19 @@ TEST(YamlTree, AnAliasIsTheAnchoredNode) {
   EXPECT_FALSE(root["a"].is(root["a"][0]));
 }
 
+// An alias inside the map it names is a loop, on both ways of reading: the
+// second text is not UTF-8, which libyaml turns down and yaml-cpp reads.
+TEST(YamlTree, AnAliasInsideItsOwnAnchorIsTheSameNodeOnBothPaths) {
+  for (std::string text : {"a: &m {b: [1, *m]}\n", "a: &m {b: [1, *m], c: \xf3}\n"}) {
+    YamlLoad r = loadYamlText(text);
+    ASSERT_TRUE(r.ok) << r.message;
+    YamlNode m = r.root["a"];
+    ASSERT_TRUE(m.IsMap());
+    EXPECT_TRUE(m["b"][1].is(m)) << text;
+    EXPECT_EQ(m["b"][1]["b"][0].Scalar(), "1");
+  }
+}
+
 TEST(YamlTree, AHandleOutlivesItsDocument) {
   YamlNode settings;
   {
