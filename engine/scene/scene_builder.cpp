@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/closest_name.h"
 #include "engine/core/event_hook.h"
@@ -222,6 +223,15 @@ std::unique_ptr<ObjPlan> SceneBuilder::readObject(const YamlNode& n, Scope& scop
     error(file, n, "an object is a map (name:, components:, children: ...), not " + shown(n));
     return nullptr;
   }
+  if (std::find(objectPath_.begin(), objectPath_.end(), n.identity()) != objectPath_.end()) {
+    error(file, n, "an object contains itself: an alias among its children names it or an object around it");
+    return nullptr;
+  }
+  objectPath_.push_back(n.identity());
+  struct Leave {
+    std::vector<const void*>& path;
+    ~Leave() { path.pop_back(); }
+  } leave{objectPath_};
   for (const auto& kv : n)
     if (scalarOf(kv.first) == "prefab") return readPrefabInstance(n, scope, parent, depth);
 
@@ -376,9 +386,13 @@ std::unique_ptr<ObjPlan> SceneBuilder::instancePrefab(const Prefab& prefab, Scop
     return nullptr;
   }
   Scope& sc = newScope(doc.file, doc.text, &outer);
+  // A prefab's own objects are its own file's: one that holds itself is the
+  // prefab depth's to report, with the prefab's name.
+  std::vector<const void*> outerPath = std::exchange(objectPath_, {});
   ++prefabDepth_;
   auto plan = readObject(root, sc, parent, depth);
   --prefabDepth_;
+  objectPath_ = std::move(outerPath);
   if (!plan) return nullptr;
   if (line > 0) {
     // The instance is named where the outer file places it.

@@ -189,6 +189,9 @@ class SceneBuilder {
   std::vector<CompSpec*> comps_;
   int prefabDepth_ = 0;
   size_t budget_ = 0;
+  // The object maps being read, outermost first: an alias that names one of
+  // them inside itself would repeat the object without end.
+  std::vector<const void*> objectPath_;
 };
 
 }  // namespace scene_detail

@@ -73,14 +73,14 @@ TEST(SceneCheck, ReportsEveryProblemWithFileAndLine) {
 
 // An anchor repeated inside itself: one short line that reaches the same map
 // again and again (a walk that follows every alias would never end). The
-// check reads each map once and says the objects nest too deep.
+// check reads each map once and says what is wrong.
 TEST(SceneCheck, AnAnchorRepeatedInsideItselfIsReadOnce) {
   CheckDir d;
   d.write("Scenes/Loop.yaml", "objects:\n  - &a {name: A, children: [*a, *a, *a]}\n");
   EXPECT_EQ(d.check({d.path("Scenes/Loop.yaml")}), 1);
   std::string out = d.out.str();
-  EXPECT_NE(out.find(d.path("Scenes/Loop.yaml") + ":2: objects nest too deep"), std::string::npos) << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the problem and the count
+  EXPECT_NE(out.find(d.path("Scenes/Loop.yaml") + ":2: an object contains itself"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the problem (once) and the count
 }
 
 TEST(SceneCheck, NamedFilesOnlyAndNoScriptRuns) {

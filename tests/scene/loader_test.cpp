@@ -352,6 +352,23 @@ TEST(SceneLoader, ReportsEveryErrorNotJustTheFirst) {
   EXPECT_EQ(r.errors[2].line, 7);
 }
 
+// An alias may repeat an object, but not inside itself: that object would
+// hold itself without end (two aliases double it at every level).
+TEST(SceneLoader, AnAliasRepeatsAnObjectButCannotPutItInsideItself) {
+  SceneWorld w;
+  auto twice = w.load("objects:\n  - &a {name: A, children: [{name: B}]}\n  - *a\n");
+  EXPECT_TRUE(twice.ok);
+  ASSERT_EQ(twice.roots.size(), 2u);
+  EXPECT_EQ(twice.roots[1]->node().childCount(), 1u);
+  auto loop = w.load("objects:\n  - &a {name: A, children: [*a, *a]}\n");
+  EXPECT_FALSE(loop.ok);
+  ASSERT_EQ(loop.errors.size(), 2u) << loop.errors[0].text();  // one per alias
+  for (const auto& e : loop.errors) {
+    EXPECT_EQ(e.line, 2);
+    EXPECT_NE(e.message.find("an object contains itself"), std::string::npos) << e.message;
+  }
+}
+
 TEST(SceneLoader, HostileInputIsAnErrorNotACrash) {
   SceneWorld w;
   std::string deep = "objects:\n  - name: A\n    components:\n      - type: ProbeLinks\n        entries: ";
