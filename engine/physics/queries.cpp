@@ -5,6 +5,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kelto {
@@ -53,6 +55,72 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     normal = normalInWorldSpace ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
+  }
+};
+
+// One collider against a ray. Bullet answers a ray by casting a point at the
+// shape, which now and then passes a long box by (about 7 rays in 10,000 along
+// a 61-unit wall): walls are boxes, and an actor would walk into one. Boxes
+// are met exactly, slab by slab, in their own frame; other shapes as Bullet does.
+void rayTestOne(const btTransform& fromT, const btTransform& toT, const btCollisionObject* co, RayCallback& cb) {
+  const btCollisionShape* shape = co->getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), shape, co->getWorldTransform(),
+                                    cb);
+    return;
+  }
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform toLocal = co->getWorldTransform().inverse();
+  const btVector3 a = toLocal * fromT.getOrigin(), d = toLocal * toT.getOrigin() - a;
+  btScalar enter = 0, leave = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (a[i] < -half[i] || a[i] > half[i]) return;
+      continue;
+    }
+    btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return;
+  }
+  // A ray that starts inside has no face to meet (the callback passes over
+  // such colliders anyway).
+  if (axis < 0) return;
+  btVector3 normal(0, 0, 0);
+  normal[axis] = d[axis] > 0 ? -1 : 1;
+  btCollisionWorld::LocalRayResult hit(co, nullptr, normal, enter);
+  cb.addSingleResult(hit, false);
+}
+
+// Every collider whose bounds a ray passes through, nearest cut first, as
+// Bullet's own ray walk does, each met by rayTestOne.
+struct RayWalk : btBroadphaseRayCallback {
+  btTransform fromT, toT;
+  RayCallback& cb;
+
+  RayWalk(const btVector3& from, const btVector3& to, RayCallback& callback) : cb(callback) {
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == btScalar(0)) return false;
+    if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+    rayTestOne(fromT, toT, static_cast<const btCollisionObject*>(proxy->m_clientObject), cb);
+    return true;
   }
 };
 
@@ -114,7 +182,8 @@ std::optional<RayHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDis
   cb.filter = {mask, triggersOn(triggers, queriesHitTriggers_)};
   cb.from = bt(origin);
   btVector3 to = bt(origin + direction * maxDistance);
-  impl_->bullet->rayTest(cb.from, to, cb);
+  RayWalk walk(cb.from, to, cb);
+  impl_->broadphase.rayTest(cb.from, to, walk);
   if (!cb.hasHit()) return std::nullopt;
   float d = cb.m_closestHitFraction * maxDistance;
   return makeHit(cb.m_collisionObject, origin + direction * d, cb.normal, d);
@@ -196,9 +265,7 @@ bool Physics::raycastFan(Vec3 origin, std::span<const Vec3> directions, float ma
         btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
         btScalar lambda = 1;
         if (!btRayAabb2(from, inv, sign, bounds, lambda, 0, 1)) continue;
-        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), co->getCollisionShape(),
-                                        co->getWorldTransform(), cb);
+        rayTestOne(fromT, toT, static_cast<const btCollisionObject*>(proxy->m_clientObject), cb);
       }
       if (cb.hasHit()) limit = cb.m_closestHitFraction * maxDistance;
     }

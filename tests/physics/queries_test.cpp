@@ -368,6 +368,35 @@ TEST_F(QueriesTest, FanOfRaysReachesWhatEachRayWould) {
   EXPECT_NEAR(reach[1], 8, kEps);
 }
 
+// A long low wall like a level's outer one, and short rays at it from all
+// along its face, as an actor's wall rays go: every one meets the face, at
+// its distance, straight on and turned. (Bullet's point cast alone let about
+// seven in ten thousand through, and the player walked into the wall.)
+TEST_F(QueriesTest, EveryRayAlongALongWallMeetsItsFace) {
+  auto& wall = makeBox(tw, "wall", {0, 0.5f, -20.5f}, {61, 1, 1});
+  auto& turned = makeBox(tw, "turned", {0, 0.5f, 40}, {61, 1, 1});
+  turned.node().setRotation(Quat::fromEuler({0, 30, 0}));
+  const Vec3 along = turned.node().right(), out = turned.node().forward() * -1;
+  int missed = 0, fanMissed = 0, turnedMissed = 0;
+  for (int i = 0; i <= 20000; ++i) {
+    float x = -30 + 60 * static_cast<float>(i) / 20000;
+    Vec3 from{x, 0.25f, -19.64f};
+    auto hit = physics.raycast(from, {0, 0, -1}, 0.5f);
+    if (!hit) ++missed;
+    else if (hit->object != &wall || std::abs(hit->distance - 0.36f) > kEps || hit->normal.z < 0.999f) ++missed;
+    const Vec3 fan[2] = {{0, 0, -0.1f}, {-0.05f, 0, -0.1f}};
+    float reach[2];
+    ASSERT_TRUE(physics.raycastFan(from, fan, 0.5f, LayerSet::defaultRaycast(), reach));
+    if (std::abs(reach[0] - 0.36f) > kEps || std::abs(reach[1] - 0.36f * std::sqrt(1.25f)) > kEps) ++fanMissed;
+    Vec3 turnedFrom = Vec3{0, 0.25f, 40} + along * (x * 0.99f) + out * 0.86f;
+    auto t = physics.raycast(turnedFrom, out * -1, 0.5f);
+    if (!t || t->object != &turned || std::abs(t->distance - 0.36f) > kEps) ++turnedMissed;
+  }
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(fanMissed, 0);
+  EXPECT_EQ(turnedMissed, 0);
+}
+
 TEST_F(QueriesTest, FanOfRaysFollowsWallsAsTheyChange) {
   // After each change the fan's eight rays reach what single rays reach, and
   // the ray north stops where the wall (or nothing) says.
