@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/json/json_reader.h"
@@ -214,6 +216,63 @@ const JsonValue& dumpedObject(const JsonValue& dump, const std::string& path) {
   return JsonValue::null();
 }
 
+// A program started beside the test, its output thrown away and its standard
+// error read line by line as it comes.
+struct Started {
+  pid_t pid = -1;
+  FILE* err = nullptr;
+  std::string log;  // every line read so far
+
+  // Reads lines until one holds `until` (all of them when null); true when it came.
+  bool readUntil(const char* until, const std::function<void(const std::string&)>& eachLine = {}) {
+    char* line = nullptr;
+    size_t cap = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &cap, err) > 0) {
+      std::string text(line);
+      log += text;
+      if (eachLine) eachLine(text);
+      found = until && text.find(until) != std::string::npos;
+    }
+    std::free(line);
+    return found;
+  }
+  // Reads what is left and waits for the end; the wait status.
+  int finish() {
+    readUntil(nullptr);
+    std::fclose(err);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+  }
+};
+
+Started start(const std::vector<std::string>& argv) {
+  Started s;
+  int fds[2];
+  if (::pipe(fds) != 0) return s;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  s.pid = ::fork();
+  if (s.pid == 0) {
+    ::dup2(fds[1], 2);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  if (s.pid < 0) {
+    ::close(fds[0]);
+    return s;
+  }
+  s.err = ::fdopen(fds[0], "r");
+  return s;
+}
+
 // Two copies of the game on one preferences folder. The first plays Level01 to
 // the end and waits on the level select; meanwhile a second shows the stored
 // progress and the notice on its title, then clears Level02. Once both have
@@ -232,59 +291,32 @@ TEST_F(KeltoBinary, ASecondCopyOnTheSameFolderShowsTheNoticeAndLeavesTheFirstCop
   ASSERT_NE(stays.find("down Return"), std::string::npos);
   const std::string firstRoute = (tmp / "stays.txt").string();
   std::ofstream(firstRoute) << stays;
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t first = ::fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
-    ::dup2(fds[1], 2);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    ::execlp("timeout", "timeout", "120", KELTO_BINARY, "--headless", "--scene", "Level01", "--input", firstRoute.c_str(),
-             "--prefs-dir", prefsDir.c_str(), "--assets", test::assetsDir().c_str(), nullptr);
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  FILE* firstErr = ::fdopen(fds[0], "r");
-  ASSERT_NE(firstErr, nullptr);
+  Started first = start({"timeout", "120", KELTO_BINARY, "--headless", "--scene", "Level01", "--input", firstRoute,
+                         "--prefs-dir", prefsDir, "--assets", test::assetsDir()});
+  ASSERT_NE(first.err, nullptr);
   // The save document the first copy stored last (it logs each one).
-  std::string savedByFirst, firstLog;
-  auto readFirst = [&](const char* until) {
-    char* line = nullptr;
-    size_t cap = 0;
-    bool found = false;
-    while (!found && ::getline(&line, &cap, firstErr) > 0) {
-      std::string text(line);
-      firstLog += text;
-      const std::string saved = "[info] {\"clearedLevels\"";
-      if (text.rfind(saved, 0) == 0) savedByFirst = text.substr(7, text.size() - 8);
-      found = until && text.find(until) != std::string::npos;
-    }
-    std::free(line);
-    return found;
+  std::string savedByFirst;
+  auto noteSaves = [&](const std::string& text) {
+    const std::string saved = "[info] {\"clearedLevels\"";
+    if (text.rfind(saved, 0) == 0) savedByFirst = text.substr(7, text.size() - 8);
   };
-  bool waiting = readFirst("loaded the scene 'LevelSelect'");
+  bool waiting = first.readUntil("loaded the scene 'LevelSelect'", noteSaves);
   auto stopFirst = [&] {
-    ::kill(first, SIGINT);
-    readFirst(nullptr);
-    std::fclose(firstErr);
-    int status = 0;
-    ::waitpid(first, &status, 0);
-    return status;
+    ::kill(first.pid, SIGINT);
+    first.readUntil(nullptr, noteSaves);
+    return first.finish();
   };
   if (!waiting) stopFirst();
-  ASSERT_TRUE(waiting) << firstLog;
-  ASSERT_NE(parseJsonOrNull(savedByFirst)["clearedLevels"][0].asInt(), 0) << firstLog;
+  ASSERT_TRUE(waiting) << first.log;
+  ASSERT_NE(parseJsonOrNull(savedByFirst)["clearedLevels"][0].asInt(), 0) << first.log;
 
   auto title = run("--headless --frames 3 " + prefs() + " " + assets() + " --dump-state '" +
                    (tmp / "title.json").string() + "'");
   auto level = run("--headless --scene Level02 --input '" + test::assetsDir() + "/Input/level02_route.txt' " + prefs() +
                    " " + assets());
   int firstStatus = stopFirst();
-  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus << "\n" << firstLog;
-  EXPECT_EQ(firstLog.find("another copy"), std::string::npos) << "the first copy keeps the folder\n" << firstLog;
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus << "\n" << first.log;
+  EXPECT_EQ(first.log.find("another copy"), std::string::npos) << "the first copy keeps the folder\n" << first.log;
 
   EXPECT_EQ(title.status, 0) << title.err;
   JsonValue dump = parseJsonOrNull(slurp(tmp / "title.json"));
@@ -311,59 +343,30 @@ TEST_F(KeltoBinary, ASecondCopyOnTheSameFolderShowsTheNoticeAndLeavesTheFirstCop
 // that `timeout` sends to its whole group) must not kill it halfway through
 // writing the store: the run still ends cleanly, once.
 TEST_F(KeltoBinary, InterruptsRepeatedUntilTheGameEndsStopItCleanly) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
   const std::string prefsDir = (tmp / "prefs").string();
-  pid_t game = ::fork();
-  ASSERT_GE(game, 0);
-  if (game == 0) {
-    ::dup2(fds[1], 2);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    ::execl(KELTO_BINARY, KELTO_BINARY, "--headless", "--prefs-dir", prefsDir.c_str(), "--assets",
-            test::assetsDir().c_str(), nullptr);
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  FILE* err = ::fdopen(fds[0], "r");
-  ASSERT_NE(err, nullptr);
-  std::string log;
-  auto readUntil = [&](const char* until) {
-    char* line = nullptr;
-    size_t cap = 0;
-    bool found = false;
-    while (!found && ::getline(&line, &cap, err) > 0) {
-      log += line;
-      found = until && log.find(until) != std::string::npos;
-    }
-    std::free(line);
-    return found;
-  };
+  Started game = start({KELTO_BINARY, "--headless", "--prefs-dir", prefsDir, "--assets", test::assetsDir()});
+  ASSERT_NE(game.err, nullptr);
   // The loop is running once the first frame has been stepped.
-  bool running = readUntil("first frame stepped");
+  bool running = game.readUntil("first frame stepped");
   int status = 0;
   pid_t ended = 0;
   // About 20 seconds of interrupts, one every 200 microseconds, then give up.
   for (int i = 0; running && ended == 0 && i < 100000; ++i) {
-    ::kill(game, SIGINT);
+    ::kill(game.pid, SIGINT);
     ::usleep(200);
-    ended = ::waitpid(game, &status, WNOHANG);
+    ended = ::waitpid(game.pid, &status, WNOHANG);
   }
-  if (ended == 0) {
-    ::kill(game, SIGKILL);
-    ::waitpid(game, &status, 0);
-  }
-  readUntil(nullptr);
-  std::fclose(err);
-  ASSERT_TRUE(running) << log;
-  ASSERT_NE(ended, 0) << "the game kept running through every interrupt\n" << log;
+  if (ended == 0) ::kill(game.pid, SIGKILL);
+  // Once ended, the wait in finish() finds nothing more to wait for.
+  int waited = game.finish();
+  if (ended == 0) status = waited;
+  ASSERT_TRUE(running) << game.log;
+  ASSERT_NE(ended, 0) << "the game kept running through every interrupt\n" << game.log;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : std::to_string(status))
       << "\n"
-      << log;
-  EXPECT_NE(log.find("interrupted; stopping"), std::string::npos) << log;
+      << game.log;
+  EXPECT_NE(game.log.find("interrupted; stopping"), std::string::npos) << game.log;
   EXPECT_TRUE(fs::exists(tmp / "prefs" / "prefs.sqlite3"));
 }
 
