@@ -86,6 +86,14 @@ TEST_F(ReplayMenuTest, ALevelCountsAsPlayedOnceAFinishLeftAMark) {
   }
 }
 
+// A record may lack counts (a finish that stored only its time) or hold one
+// as text (a hand-edited save): they show as 0, never as "null" or quoted.
+TEST_F(ReplayMenuTest, CountsARecordLacksShowAsZero) {
+  start(R"({"stageRecords":[{"set":1,"time":61.5,"deaths":"2"}]})");
+  menu->changeLevelTarget(0);
+  EXPECT_EQ(menu->records->text, "1:01.50|0|0|0|0|0|0");
+}
+
 TEST_F(ReplayMenuTest, ShowsWhatAFinishStored) {
   start(freshSave());
   rf->finish({61.5f, 120, 2, 3, 2, 2, 1, 60});
