@@ -47,8 +47,10 @@ BEAM = '"#a07858"'
 
 def environment(s):
     with s.group("Environment"):
-        k.floor(s, "Boardwalk Planks 04", -21, -2.5, 18, 23, "planks", WOOD, 2)
-        k.floor(s, "Market Cobbles 01", 0, -2.5, 24, 23, "cobbles", COBBLE, 2.4)
+        # Both reach the quay rail's face (z -14.4): a player pressed against the
+        # rail stands on them, not on a strip with no floor under it.
+        k.floor(s, "Boardwalk Planks 04", -21, -2.7, 18, 23.4, "planks", WOOD, 2)
+        k.floor(s, "Market Cobbles 01", 0, -2.7, 24, 23.4, "cobbles", COBBLE, 2.4)
         k.floor(s, "Lantern Lane Cobbles 01", -9, 11.5, 42, 5, "cobbles", '"#b8a898"', 2.4)
         k.floor(s, "Fish Hall Tiles 01", 21, 1.25, 18, 6.5, "floor", '"#8fa4a8"', 2)
         # The harbour beyond the quay rail, and the sky over it.
