@@ -67,7 +67,7 @@ GLint GlProgram::uniform(const char* name) {
 
 namespace shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kBatchVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -89,20 +89,6 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
-)";
-
-const char* const kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  gl_Position = uViewProjection * vec4(aPos, 1.0);
-  vUv = aUv;
-  vColor = aColor;
-}
 )";
 
 const char* const kSpriteFragment = R"(#version 330 core

@@ -31,10 +31,10 @@ class GlProgram {
 // The shaders the world is drawn with.
 namespace shaders {
 // Opaque geometry and sprites come in batches of world-space vertices that
-// carry their own colour.
-extern const char* const kLitVertex;
+// carry their own colour; both pass through the same vertex stage and differ
+// in how their fragments are shaded.
+extern const char* const kBatchVertex;
 extern const char* const kLitFragment;
-extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;

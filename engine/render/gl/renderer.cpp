@@ -202,8 +202,8 @@ Renderer* Renderer::create(World& world, std::unique_ptr<RenderSurface> surface)
 
 bool Renderer::init() {
   Log& log = world_.log();
-  if (!impl_->lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, log) ||
-      !impl_->sprite.build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, log) ||
+  if (!impl_->lit.build("lit", shaders::kBatchVertex, shaders::kLitFragment, log) ||
+      !impl_->sprite.build("sprite", shaders::kBatchVertex, shaders::kSpriteFragment, log) ||
       !impl_->line.build("line", shaders::kLineVertex, shaders::kLineFragment, log))
     return false;
   impl_->cube = unitCube();
