@@ -30,7 +30,7 @@ const CLI::Validator kSeconds(
         if (used == s.size() && v > 0 && v < 1e9) return {};
       } catch (const std::exception&) {
       }
-      return "expected a number of seconds above 0, got '" + s + "'";
+      return "expected a number of seconds above 0 and below 1e9, got '" + s + "'";
     },
     "SECONDS");
 
