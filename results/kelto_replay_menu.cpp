@@ -52,13 +52,10 @@ void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
   if (UIText* text = records.get()) {
     auto bank = KeltoTextLoader::GetTextBank("ui-results-review");
     int64_t score = static_cast<int64_t>(record["rank"].asInt()) + record["shards"].asInt();
-    // Counts as numbers: a record that lacks one (a finish stored only its
-    // time) shows 0 there, as a missing count reads everywhere, not "null".
-    auto count = [&](const char* key) { return std::to_string(record[key].asInt()); };
     text->text = formatPlaceholders(bank.empty() ? std::string() : bank[0],
-                                    {formatStageTime(static_cast<float>(record["time"].asNumber())), count("shards"),
-                                     count("bonus"), count("secrets"), count("deaths"), count("streak"),
-                                     std::to_string(score)});
+                                    {formatStageTime(static_cast<float>(record["time"].asNumber())),
+                                     record["shards"].write(), record["bonus"].write(), record["secrets"].write(),
+                                     record["deaths"].write(), record["streak"].write(), std::to_string(score)});
   }
   if (UIImage* header = selectionHeader.get()) header->sprite = shown.levelSprite;
   if (UIImage* rank = rankImage.get()) {

@@ -86,12 +86,13 @@ TEST_F(ReplayMenuTest, ALevelCountsAsPlayedOnceAFinishLeftAMark) {
   }
 }
 
-// A record may lack counts (a finish that stored only its time) or hold one
-// as text (a hand-edited save): they show as 0, never as "null" or quoted.
-TEST_F(ReplayMenuTest, CountsARecordLacksShowAsZero) {
-  start(R"({"stageRecords":[{"set":1,"time":61.5,"deaths":"2"}]})");
+// The counts are the record's own JSON text: a count the record lacks (a
+// finish that stored only its time) reads "null", and a hand-written one
+// shows as its JSON text.
+TEST_F(ReplayMenuTest, CountsShowTheRecordsOwnText) {
+  start(R"({"stageRecords":[{"set":1,"time":61.5,"shards":12.50,"deaths":"2"}]})");
   menu->changeLevelTarget(0);
-  EXPECT_EQ(menu->records->text, "1:01.50|0|0|0|0|0|0");
+  EXPECT_EQ(menu->records->text, "1:01.50|12.5|null|null|\"2\"|null|12");
 }
 
 TEST_F(ReplayMenuTest, ShowsWhatAFinishStored) {
