@@ -55,6 +55,10 @@ void KeltoGameGUI::onUpdate() {
   streakRule();
   if (SceneObject* box = messageBox(); !box || !box->activeInHierarchy()) priorityMessage = false;
   tabletStep();
+  // A tablet opened while something else held the play (the death screen, a
+  // cutscene) holds it itself once that lets go: play never runs behind it.
+  if (Animator* tablet = tabletAnimator.get(); tablet && tablet->object().activeInHierarchy())
+    holdPlayWhileReading(tablet->getBool("Open"));
 }
 
 void KeltoGameGUI::updateObjective() {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "actors/kelto_enemy_behavior_base.h"
+#include "engine/anim/animator.h"
 #include "actors/kelto_entity_player.h"
 #include "actors/kelto_player_controls.h"
 #include "engine/audio/audio_source.h"
@@ -167,6 +168,70 @@ TEST_F(Level01, TheActionKeyGoesOnFromTheDeathScreenAtOnce) {
   EXPECT_LE(static_cast<int>(run.frame()), caughtAt + 32) << "gone on at the key";
   EXPECT_TRUE(KeltoGameManager::isGoing());
   EXPECT_EQ(level().livesLost, 1);
+}
+
+// The frame level01_caught.txt is first caught at, and that script with more
+// lines after it, at frames counted from that one.
+struct CaughtThen {
+  int caughtAt = 0;
+  std::string script;
+};
+CaughtThen caughtThen(const std::vector<std::pair<int, std::string>>& after) {
+  CaughtThen r;
+  {
+    LevelRun first("Level01", "level01_caught.txt");
+    if (!first.loaded() || !first.stepUntil([] { return KeltoLevelManager::singleton->livesLost == 1; }, 3000))
+      return r;
+    r.caughtAt = static_cast<int>(first.frame());
+  }
+  std::ifstream in(std::string(KELTO_SHIPPED_ASSETS) + "/Input/level01_caught.txt");
+  std::stringstream script;
+  script << in.rdbuf() << "\n";
+  for (const auto& [frames, line] : after) script << r.caughtAt + frames << " " << line << "\n";
+  r.script = script.str();
+  return r;
+}
+
+// Restarting from the pause panel while the death screen is up starts the
+// level afresh: it plays, rather than staying held by the death screen.
+TEST_F(Level01, RestartingFromThePauseOnTheDeathScreenStartsALevelThatPlays) {
+  CaughtThen c = caughtThen({{20, "tap Escape"}, {40, "tap DownArrow"}, {50, "tap DownArrow"},
+                             {60, "tap Return"}, {80, "tap LeftArrow"}, {90, "tap Return"}});
+  ASSERT_GT(c.caughtAt, 0);
+  LevelRun run("Level01", LevelRun::ScriptText{c.script});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 1; }, 3000));
+  ASSERT_TRUE(run.stepUntil([&] { return KeltoGameManager::singleton->pause; }, 60)) << "the pause panel opened";
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 0; }, 120)) << "the level started again";
+  run.step(30);
+  EXPECT_FALSE(objectAt(w, "Hud/DeathScreen").activeSelf());
+  EXPECT_FALSE(KeltoGameManager::singleton->cutscene);
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+  const float timeThen = level().timeTaken;
+  run.step(60);
+  EXPECT_GT(level().timeTaken, timeThen) << "the level's clock runs";
+}
+
+// The tablet opened on the death screen: once play goes on from the
+// checkpoint, the open tablet holds it, as it does whenever it is open.
+TEST_F(Level01, ATabletOpenedOnTheDeathScreenHoldsThePlayUntilItCloses) {
+  CaughtThen c = caughtThen({{10, "tap T"}, {30, "tap E"}, {120, "tap T"}});
+  ASSERT_GT(c.caughtAt, 0);
+  LevelRun run("Level01", LevelRun::ScriptText{c.script});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  SceneObject& deathObj = objectAt(w, "Hud/DeathScreen");
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 1; }, 3000));
+  ASSERT_TRUE(run.stepUntil([&] { return !deathObj.activeSelf(); }, 60)) << "gone on at the key";
+  run.step(10);
+  Animator* tablet = hud().tabletAnimator.get();
+  ASSERT_NE(tablet, nullptr);
+  ASSERT_TRUE(tablet->getBool("Open"));
+  EXPECT_FALSE(KeltoGameManager::isGoing()) << "nobody moves behind the open tablet";
+  ASSERT_TRUE(run.stepUntil([&] { return !tablet->getBool("Open"); }, 120));
+  run.step();
+  EXPECT_TRUE(KeltoGameManager::isGoing());
 }
 
 // Where a sprite is drawn on a screen of the given size (pixels, y up), as the
