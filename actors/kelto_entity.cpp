@@ -15,7 +15,10 @@
 namespace kelto {
 namespace {
 
-std::string triple(Vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z); }
+// One decimal each; a value just below zero (a point on a mesh a hair under
+// the floor) reads 0.0, not -0.0.
+float tidy(float f) { return std::signbit(f) && f > -0.05f ? 0.0f : f; }
+std::string triple(Vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", tidy(v.x), tidy(v.y), tidy(v.z)); }
 
 // The found path goes into the entity's own list, which keeps its room from
 // frame to frame: no allocation once it has grown, and the list freed is the

@@ -272,7 +272,7 @@ TEST_F(AutoNavigationTest, StoppedGameNeitherPlansNorSteers) {
 TEST_F(AutoNavigationTest, DebugLoggingTracesPlanAndHeading) {
   KeltoEntity& e = lv.entity("Scout", {-3, 0, 0});
   e.debugLogging = true;
-  e.AutoNavigation({3, 0, 0.5f});
+  e.AutoNavigation({3, -0.00002f, 0.5f});  // a hair under the floor still reads 0.0
   EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Scout  generates path to (3.0, 0.0, 0.5)"));
   // The target, not the waypoint.
   EXPECT_TRUE(lv.log().contains(LogLevel::Info, "Scout  is heading to (3.0, 0.0, 0.5)"));
@@ -304,8 +304,10 @@ TEST(AutoNavigationRecovery, NearTheMeshSnapsFarFromItStandsStill) {
     e.movementDirection = {1, 0};
     for (int i = 0; i < 3; ++i) e.AutoNavigation(onMesh);
     EXPECT_LT(e.autoNavPath.corners.size(), 2u) << c.height;
-    EXPECT_EQ(lv.log().count(LogLevel::Info, "Walker  is heading to " + fmt::format("({:.1f}, {:.1f}, {:.1f})",
-                                                                                   onMesh.x, onMesh.y, onMesh.z)),
+    // The mesh lies a hair off the floor's height, which the trace reads as 0.0.
+    ASSERT_NEAR(onMesh.y, 0, 0.01f);
+    EXPECT_EQ(lv.log().count(LogLevel::Info, "Walker  is heading to " + fmt::format("({:.1f}, 0.0, {:.1f})",
+                                                                                   onMesh.x, onMesh.z)),
               3u)
         << c.height;
     if (c.snapped) {
