@@ -1,6 +1,5 @@
 #include "game/kelto_game_manager.h"
 
-#include <chrono>
 
 #include "dialogue/kelto_text_loader.h"
 #include "engine/core/scene_object.h"
@@ -54,14 +53,14 @@ void KeltoGameManager::loadGameData() {
     JsonParseResult parsed = parseJson(*stored);
     if (!parsed.ok() || !parsed.value.isObject()) {
       // Never save over a damaged document: keep it under its own key first.
-      auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-      std::string aside = std::string(kStoreKey) + ".damaged-" + std::to_string(stamp);
-      store->setString(aside, *stored);
+      // Once it is kept, the default document takes its place at once, so the
+      // next start does not keep a second copy of the same damage.
+      std::string aside = store->asideKey(kStoreKey);
+      const bool kept = store->setString(aside, *stored);
       world().log().errorf("Stored save data is not a JSON object ({}); kept it as '{}' and started from the default document",
                            parsed.ok() ? "wrong type" : parsed.error->toString(), aside);
       stored.reset();
+      if (kept && defaultSave) store->setString(kStoreKey, defaultSave->text());
     }
   }
   if (stored) {

@@ -245,6 +245,15 @@ PreferencesStore::PreferencesStore(const std::string& folder, Log& log, int busy
   }
 }
 
+std::string PreferencesStore::asideKey(const std::string& key) const {
+  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string base = key + ".damaged-" + std::to_string(stamp);
+  std::string aside = base;
+  // Two damaged values in one second must not overwrite each other.
+  for (int n = 2; hasKey(aside); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
 int PreferencesStore::moveAsideAndReopen(const std::string& why) {
   impl_->close();
   std::error_code ec;

@@ -56,6 +56,10 @@ class PreferencesStore : public Service {
   // could not be stored.
   bool setString(const std::string& key, const std::string& value);
   bool deleteKey(const std::string& key);
+  // A key no value has yet, "<key>.damaged-<seconds since 1970>" (with "-2",
+  // "-3" ... when that is taken), to keep a damaged value under before the
+  // key itself is written again.
+  std::string asideKey(const std::string& key) const;
   // Writes are durable when they return; this checkpoints the journal into
   // the database file.
   void flush();

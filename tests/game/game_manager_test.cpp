@@ -50,6 +50,9 @@ TEST(GameManager, DamagedStoredDocumentIsKeptAsideNotSavedOver) {
     KeltoGameManager& gm = f.startManager("{\"totalShards\":0}");
     EXPECT_EQ(gm.gameData, "{\"totalShards\":0}") << damaged;
     EXPECT_EQ(f.tw().log().countLevel(LogLevel::Error), 1u) << damaged;
+    // Once the damage is kept aside, the store holds the default document: the
+    // next start reads that, and does not keep the same damage a second time.
+    EXPECT_EQ(f.prefs().getString("GameData"), "{\"totalShards\":0}") << damaged;
     // The damaged text survives under a key of its own, so a later save loses nothing.
     gm.saveGameData();
     bool kept = false;
