@@ -47,6 +47,8 @@ class KeltoGameGUI : public Script {
   void displayLoadPriorityMessage(std::string loadText);
   void showDeathScreen();
   void showTablet(bool shown);
+  // Whether the open tablet is what holds the play now.
+  bool holdsPlay() const { return holdingPlay_; }
   void CallPause();
 
  private:

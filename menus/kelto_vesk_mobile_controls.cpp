@@ -21,7 +21,13 @@ void KeltoVeskMobileControls::onUpdate() {
   UIGroup* group = cg.get();
   float step = kFadeRate * world().clock().unscaledDeltaTime();
   KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
-  if (!KeltoGameManager::isGoing() || !player) {
+  // The open tablet holds the play, and its toggle is on this panel: while
+  // only the tablet holds it, the panel stays up so a touch can close it, and
+  // the rest of the panel waits.
+  KeltoGameManager* gm = KeltoGameManager::singleton.get();
+  KeltoGameGUI* hud = KeltoGameGUI::singleton.get();
+  const bool reading = gm && !gm->pause && hud && hud->holdsPlay();
+  if ((!KeltoGameManager::isGoing() && !reading) || !player) {
     if (group) {
       group->setAlpha(moveTowards(group->alpha, 0.0f, step));
       group->setInteractable(false);
@@ -33,6 +39,11 @@ void KeltoVeskMobileControls::onUpdate() {
     group->setAlpha(moveTowards(group->alpha, 1.0f, step));
     group->setInteractable(true);
     group->setBlocksRaycasts(true);
+  }
+  if (reading) {
+    player->axesModifier = {};
+    if (UIButton* b = interactButton.get()) b->setInteractable(false);
+    return;
   }
   Vec2 stick = virtualJoystick ? virtualJoystick->direction() : Vec2{};
   float tilt = stick.length();

@@ -150,6 +150,32 @@ TEST_F(MobileControlsTest, InteractWorksOnlyWhileAnActiveInteractionIsInReach) {
   EXPECT_EQ(used, 1);
 }
 
+// The open tablet holds the play; its toggle is on the panel, so the panel
+// stays up and takes touches (the toggle's, not the stick's or the interact
+// button's) until the tablet is closed. A pause over it still fades it.
+TEST_F(MobileControlsTest, WhileTheTabletHoldsThePlayThePanelStaysUpToCloseIt) {
+  f.tw().run(1.0f);
+  controls->tabletButton->onValueChanged.addListener([](int on) { KeltoGameGUI::singleton->showTablet(on != 0); });
+  controls->tabletButton->setIsOn(true);
+  ASSERT_FALSE(KeltoGameManager::isGoing()) << "the tablet holds the play";
+  push({80, 0});
+  f.tw().run(0.5f);
+  EXPECT_TRUE(controls->cg->interactable);
+  EXPECT_TRUE(controls->cg->blocksRaycasts);
+  EXPECT_NEAR(controls->cg->alpha, 1.0f, 1e-4f);
+  EXPECT_EQ(player->axesModifier, (Vec2{})) << "the stick waits";
+  EXPECT_FALSE(controls->interactButton->interactable);
+  gm->doPause(true);
+  f.tw().run(0.5f);
+  EXPECT_FALSE(controls->cg->interactable) << "paused over the tablet";
+  gm->doPause(false);
+  f.tw().run(0.5f);
+  EXPECT_TRUE(controls->cg->interactable);
+  controls->tabletButton->setIsOn(false);
+  f.tw().step();
+  EXPECT_TRUE(KeltoGameManager::isGoing());
+}
+
 TEST_F(MobileControlsTest, TheTabletButtonShowsWhileTheTabletCanOpen) {
   EXPECT_TRUE(controls->tabletButton->object().activeSelf());
   tabletParent->setActive(false);
