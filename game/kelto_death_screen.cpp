@@ -13,12 +13,19 @@ namespace kelto {
 
 void KeltoDeathScreen::onActivate() {
   decided = false;
+  decisionWaiting = false;
   AdService::Instance().ShowPlacement("PlayerDeath", false);
   countLives(true);
   showHint();
 }
 
-void KeltoDeathScreen::onUpdate() { showHint(); }
+void KeltoDeathScreen::onUpdate() {
+  showHint();
+  if (decisionWaiting && !AdService::Instance().rewardedVideoShowing()) {
+    decisionWaiting = false;
+    decide();
+  }
+}
 
 void KeltoDeathScreen::showHint() {
   KeltoLevelManager* level = KeltoLevelManager::singleton.get();
@@ -66,6 +73,12 @@ void KeltoDeathScreen::areWeOutOfLives() {
 
 void KeltoDeathScreen::decide() {
   if (decided) return;
+  // The player is watching for a life: neither the game over nor the
+  // continue may come from under the video.
+  if (AdService::Instance().rewardedVideoShowing()) {
+    decisionWaiting = true;
+    return;
+  }
   decided = true;
   areWeOutOfLives();
 }
@@ -84,6 +97,7 @@ KELTO_COMPONENT(KeltoDeathScreen, Script) {
   t.field("continueHint", &KeltoDeathScreen::continueHint, "the line shown while a life is left: back to the checkpoint, and the key that goes at once");
   t.field("lastLifeHint", &KeltoDeathScreen::lastLifeHint, "the line shown when no life is left");
   t.field("decided", &KeltoDeathScreen::decided, "set once this showing has gone on (by decide); cleared each time the screen opens");
+  t.field("decisionWaiting", &KeltoDeathScreen::decisionWaiting, "set while decide waits for a rewarded video on the screen; it decides once the video is gone");
   t.op("countLives", &KeltoDeathScreen::countLives);
   t.op("decide", &KeltoDeathScreen::decide);
   t.op("goOnNow", &KeltoDeathScreen::goOnNow);

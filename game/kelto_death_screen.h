@@ -21,12 +21,16 @@ class KeltoDeathScreen : public Script {
   Handle<SceneObject> continueHint;
   Handle<SceneObject> lastLifeHint;
   bool decided = false;
+  // A decision that waits for a rewarded video on the screen (the life it
+  // pays for counts), taken once the video is gone.
+  bool decisionWaiting = false;
 
   void onActivate() override;
   void onUpdate() override;
   void countLives(bool addOne);
   void areWeOutOfLives();
-  // Once per showing: the timer's call, or the player's key, whichever is first.
+  // Once per showing: the timer's call, or the player's key, whichever is
+  // first; while a rewarded video is on the screen, once it has gone.
   void decide();
   // The player's key: decides now, unless the game is paused over the screen.
   void goOnNow();

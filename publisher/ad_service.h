@@ -19,12 +19,17 @@ class AdBackend {
   virtual ~AdBackend() = default;
   virtual void showPlacement(const std::string& actionName, bool openBanner) = 0;
   virtual void showRewardedVideo(const std::string& actionName, std::function<void()> onRewarded) = 0;
+  // Whether a rewarded video is on the screen now (its reward not yet given,
+  // and the player has not closed it).
+  virtual bool rewardedVideoShowing() const = 0;
 };
 
 class AdService : public Singleton<AdService> {
  public:
   void ShowPlacement(const std::string& actionName, bool openBanner);
   void ShowRewardedVideo(const std::string& actionName, std::function<void()> action);
+  // A rewarded video covers the game now: what it pays for waits for it.
+  bool rewardedVideoShowing() const { return backend_ && backend_->rewardedVideoShowing(); }
 
   // Replaces the back end (the desktop one is made on first use).
   void setBackend(std::unique_ptr<AdBackend> backend) { backend_ = std::move(backend); }
@@ -46,6 +51,7 @@ class RecordingAdBackend : public AdBackend {
   };
   void showPlacement(const std::string& actionName, bool openBanner) override;
   void showRewardedVideo(const std::string& actionName, std::function<void()> onRewarded) override;
+  bool rewardedVideoShowing() const override { return !pending_.empty(); }
   // Runs the oldest pending completion; false when none is pending.
   bool completeRewarded();
   // Drops the oldest pending video without reward (the player closed it).

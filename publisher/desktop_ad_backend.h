@@ -24,6 +24,7 @@ class DesktopAdBackend : public AdBackend {
   ~DesktopAdBackend() override;
   void showPlacement(const std::string& actionName, bool openBanner) override;
   void showRewardedVideo(const std::string& actionName, std::function<void()> onRewarded) override;
+  bool rewardedVideoShowing() const override { return !videos_.empty(); }
 
  private:
   struct Video {

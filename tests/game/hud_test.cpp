@@ -316,6 +316,32 @@ TEST_F(DeathScreenTest, GoesOnOncePerShowingByTheTimerOrTheKey) {
   KeltoGameManager::singleton->pause = false;
 }
 
+// A rewarded video on the screen holds the decision: the life it pays for
+// counts, and nothing goes on from under it. Closed without its reward, the
+// screen decides on the lives there are.
+TEST_F(DeathScreenTest, ARewardedVideoOnTheScreenHoldsTheDecisionUntilItIsGone) {
+  int cont = 0, over = 0;
+  screen->onContinue.addListener([&] { ++cont; });
+  screen->onGameOver.addListener([&] { ++over; });
+  for (bool rewarded : {true, false}) {
+    SCOPED_TRACE(rewarded);
+    level->livesLeft = 0;
+    screen->object().setActive(true);
+    AdService::Instance().ShowRewardedVideo("WatchAddHealth", [&] { ++level->livesLeft; });
+    screen->decide();  // the timer, while the video plays
+    screen->goOnNow();
+    const int before = cont + over;
+    f.tw().step(3);
+    EXPECT_EQ(cont + over, before) << "nothing from under the video";
+    if (rewarded) ASSERT_TRUE(ads->completeRewarded());
+    else ASSERT_TRUE(ads->abandonRewarded());
+    f.tw().step();
+    screen->object().setActive(false);
+  }
+  EXPECT_EQ(cont, 1) << "the advert's life continues";
+  EXPECT_EQ(over, 1) << "closed without its reward: the game is over";
+}
+
 // The line under the lives says what comes next, as the lives stand (an
 // advert's life turns the last-life line back into the continue line).
 TEST_F(DeathScreenTest, SaysWhatComesNext) {
