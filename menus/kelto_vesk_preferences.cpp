@@ -37,6 +37,11 @@ void KeltoVeskPreferences::refresh() {
   Display* d = world().service<Display>();
   if (!d) return;
   targetWindowMode = d->windowMode();
+  // The rate row steps on from the rate in effect when it is one of the
+  // panel's: every change applies the whole panel at once, and a stored 120
+  // must not fall back to 60 because the window mode was changed.
+  for (size_t i = 0; i < framerates.size(); ++i)
+    if (framerates[i] == d->targetFrameRate()) framerateTarget = static_cast<int32_t>(i);
   showWhatIsInEffect();
 }
 

@@ -140,6 +140,20 @@ TEST_F(DisplayPreferencesTest, ActivationReadsTheCurrentSettings) {
   EXPECT_FALSE(panel->vsyncToggle->enabled());
 }
 
+// The options apply as they change: another row's change keeps the rate in
+// effect, and the rate row steps on from it.
+TEST_F(DisplayPreferencesTest, ApplyingAnotherRowKeepsTheRateInEffect) {
+  display->setVsyncCount(0);
+  display->setTargetFrameRate(120);
+  open();
+  EXPECT_EQ(rateText(), "120");
+  panel->toggleScreenMode();
+  panel->applySettings();
+  EXPECT_EQ(display->targetFrameRate(), 120);
+  panel->toggleFramerate();
+  EXPECT_EQ(rateText(), "240");
+}
+
 TEST_F(DisplayPreferencesTest, VsyncBlocksTheRateButtonWithTheErrorSound) {
   display->setVsyncCount(1);
   open();
