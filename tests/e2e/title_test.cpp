@@ -23,6 +23,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_game_manager.h"
+#include "menus/kelto_scene_transition.h"
 #include "results/kelto_replay_menu.h"
 #include "tests/e2e/level_run.h"
 
@@ -89,6 +90,26 @@ class TitleTest : public ::testing::Test {
   std::filesystem::path prefs;
   std::unique_ptr<LevelRun> run;
 };
+
+// Coming back to the title, however often, leaves one scene transition: the
+// title's own, not one more kept from every earlier visit.
+TEST_F(TitleTest, ReturningToTheTitleLeavesOneSceneTransition) {
+  start("Boot");
+  auto transitions = [&] {
+    size_t n = 0;
+    for (SceneObject* r : w().roots()) n += r->get<KeltoSceneTransition>() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(transitions(), 1u);
+  for (int visit = 0; visit < 2; ++visit) {
+    w().service<SceneManager>()->loadScene("LevelSelect");
+    run->step(2);
+    w().service<SceneManager>()->loadScene("Boot");
+    run->step(2);
+  }
+  ASSERT_EQ(scene(), "Boot");
+  EXPECT_EQ(transitions(), 1u);
+}
 
 TEST_F(TitleTest, WithoutProgressThereIsNoContinueAndNewGameStartsAtOnce) {
   start("Boot");
