@@ -1,7 +1,5 @@
 #include "actors/kelto_entity.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -14,11 +12,6 @@
 
 namespace kelto {
 namespace {
-
-// One decimal each; a value just below zero (a point on a mesh a hair under
-// the floor) reads 0.0, not -0.0.
-float tidy(float f) { return std::signbit(f) && f > -0.05f ? 0.0f : f; }
-std::string triple(Vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", tidy(v.x), tidy(v.y), tidy(v.z)); }
 
 // The found path goes into the entity's own list, which keeps its room from
 // frame to frame: no allocation once it has grown, and the list freed is the
@@ -121,7 +114,7 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
     keepPath(autoNavPath, nav->calculatePath(pos, targetPosition));
   else
     autoNavPath.clear();
-  if (debugLogging) world().log().info(object().name() + "  generates path to " + triple(targetPosition));
+  if (debugLogging) world().log().info(object().name() + "  generates path to " + positionText(targetPosition));
   if (!autoNavPath.complete()) {
     if (autoNavPath.corners.size() < 2) return;
     const Vec3 end = autoNavPath.corners.back();
@@ -147,12 +140,12 @@ void KeltoEntity::AutoNavigation(Vec3 targetPosition) {
     }
     // The heading trace is written on this branch too: the trace reads the same
     // whichever way the entity got its direction.
-    if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
+    if (debugLogging) world().log().info(object().name() + "  is heading to " + positionText(targetPosition));
     return;
   }
   // Nothing has moved the entity since `pos` was read.
   Vec3 heading = (waypoint - pos).normalized();
-  if (debugLogging) world().log().info(object().name() + "  is heading to " + triple(targetPosition));
+  if (debugLogging) world().log().info(object().name() + "  is heading to " + positionText(targetPosition));
   movementDirection = {heading.x, heading.z};
 }
 

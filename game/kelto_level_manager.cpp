@@ -51,12 +51,11 @@ void KeltoLevelManager::onUpdate() {
 }
 
 void KeltoLevelManager::bringBackStrays() {
-  auto where = [](Vec3 p) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z); };
   KeltoEntityPlayer* player = KeltoEntityPlayer::singleton.get();
   KeltoEntity* body = player ? player->entityTarget.get() : nullptr;
   if (body && yourSpawnPoint && body->outsideWalkableArea()) {
     world().log().warningf("{} left the level at {}; back to the last checkpoint{}", body->object().name(),
-                           where(body->node().position()), body->object().whereInFile());
+                           positionText(body->node().position()), body->object().whereInFile());
     body->MoveToPosition(yourSpawnPoint.get());
   }
   auto& list = KeltoEnemyBehaviorBase::enemiesInPlay;
@@ -67,7 +66,7 @@ void KeltoLevelManager::bringBackStrays() {
     KeltoEntity* user = enemy ? enemy->user.get() : nullptr;
     if (!user || !user->outsideWalkableArea()) continue;
     world().log().warningf("{} left the level at {}; back to its post{}", user->object().name(),
-                           where(user->node().position()), user->object().whereInFile());
+                           positionText(user->node().position()), user->object().whereInFile());
     enemy->reset();
   }
 }

@@ -1,5 +1,7 @@
 #include "engine/core/math.h"
 
+#include <fmt/format.h>
+
 namespace kelto {
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
@@ -38,6 +40,11 @@ Vec3 Quat::toEuler() const {
   float ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
   auto wrap = [](float a) { return a < 0 ? a + 360.0f : a; };
   return {wrap(ex), wrap(ey), wrap(ez)};
+}
+
+std::string positionText(Vec3 p) {
+  auto tidy = [](float f) { return std::signbit(f) && f > -0.05f ? 0.0f : f; };
+  return fmt::format("({:.1f}, {:.1f}, {:.1f})", tidy(p.x), tidy(p.y), tidy(p.z));
 }
 
 }  // namespace kelto

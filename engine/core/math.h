@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace kelto {
 
@@ -118,5 +119,9 @@ inline float signedAngle(Vec3 a, Vec3 b, Vec3 axis) {
   float u = angleBetween(a, b);
   return dot(axis, cross(a, b)) < 0.0f ? -u : u;
 }
+
+// "(x, y, z)" to one decimal each, as log lines and messages write places; a
+// value a hair below zero (a point on a mesh just under the floor) reads 0.0.
+std::string positionText(Vec3 p);
 
 }  // namespace kelto

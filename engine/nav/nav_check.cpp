@@ -54,9 +54,9 @@ KELTO_CHECK_MEANING(meaning::kNavPoint, ctx, path, object) {
   if (!nav) return {};
   Vec3 p = object->node().position();
   if (nav->samplePosition(p, kStandRadius)) return {};
-  return fmt::format("'{}' at ({:.1f}, {:.1f}, {:.1f}) is off the navigation mesh ({}): whoever is put there "
+  return fmt::format("'{}' at {} is off the navigation mesh ({}): whoever is put there "
                      "stands where the pursuers cannot walk",
-                     path, p.x, p.y, p.z, distanceToMesh(*nav, p));
+                     path, positionText(p), distanceToMesh(*nav, p));
 }
 
 }  // namespace

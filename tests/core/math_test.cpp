@@ -37,5 +37,15 @@ TEST(Math, EulerRoundTrip) {
   EXPECT_NEAR(r.x, 1, 1e-5);
 }
 
+TEST(Math, PositionTextWritesOneDecimalAndNoNegativeZero) {
+  struct Case {
+    Vec3 p;
+    const char* text;
+  };
+  for (Case c : {Case{{1, 0, 2.5f}, "(1.0, 0.0, 2.5)"}, Case{{-3, -2.98e-8f, -0.049f}, "(-3.0, 0.0, 0.0)"},
+                 Case{{-0.05f, -0.0f, 12.34f}, "(-0.1, 0.0, 12.3)"}, Case{{-18.299f, 0, -20.5f}, "(-18.3, 0.0, -20.5)"}})
+    EXPECT_EQ(positionText(c.p), c.text);
+}
+
 }  // namespace
 }  // namespace kelto
