@@ -170,17 +170,19 @@ TEST_F(Level01, TheActionKeyGoesOnFromTheDeathScreenAtOnce) {
   EXPECT_EQ(level().livesLost, 1);
 }
 
-// The frame level01_caught.txt is first caught at, and that script with more
-// lines after it, at frames counted from that one.
+// The frame level01_caught.txt is caught at (the first time, or the given
+// time), and that script with more lines after it, at frames counted from
+// that one.
 struct CaughtThen {
   int caughtAt = 0;
   std::string script;
 };
-CaughtThen caughtThen(const std::vector<std::pair<int, std::string>>& after) {
+CaughtThen caughtThen(const std::vector<std::pair<int, std::string>>& after, int timesCaught = 1) {
   CaughtThen r;
   {
     LevelRun first("Level01", "level01_caught.txt");
-    if (!first.loaded() || !first.stepUntil([] { return KeltoLevelManager::singleton->livesLost == 1; }, 3000))
+    if (!first.loaded() ||
+        !first.stepUntil([&] { return KeltoLevelManager::singleton->livesLost == timesCaught; }, 6000))
       return r;
     r.caughtAt = static_cast<int>(first.frame());
   }
@@ -211,6 +213,47 @@ TEST_F(Level01, RestartingFromThePauseOnTheDeathScreenStartsALevelThatPlays) {
   const float timeThen = level().timeTaken;
   run.step(60);
   EXPECT_GT(level().timeTaken, timeThen) << "the level's clock runs";
+}
+
+// A pause taken over the death screen is drawn over it and takes the
+// pointer: a click on Resume resumes.
+TEST_F(Level01, APauseOverTheDeathScreenTakesTheClicks) {
+  CaughtThen c = caughtThen({{20, "tap Escape"}, {40, "pointer 640 280 down"}, {42, "pointer 640 280 up"}});
+  ASSERT_GT(c.caughtAt, 0);
+  LevelRun run("Level01", LevelRun::ScriptText{c.script});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 1; }, 3000));
+  ASSERT_TRUE(run.stepUntil([&] { return KeltoGameManager::singleton->pause; }, 30));
+  const Node& hud = objectAt(w, "Hud").node();
+  auto place = [&](const char* name) {
+    for (size_t i = 0; i < hud.childCount(); ++i)
+      if (hud.child(i)->object().name() == name) return i;
+    return hud.childCount();
+  };
+  EXPECT_LT(place("DeathScreen"), place("PausePanel")) << "the pause is drawn after the death screen";
+  EXPECT_LT(place("GameOver"), place("PausePanel"));
+  ASSERT_TRUE(run.stepUntil([&] { return !KeltoGameManager::singleton->pause; }, 40)) << "the click on Resume";
+  EXPECT_FALSE(objectAt(w, "Hud/PausePanel").activeSelf());
+}
+
+// Game over goes back to the title in a moment; a pause asked for meanwhile
+// (players press everything on that screen) is not taken, and the title
+// comes up running.
+TEST_F(Level01, GameOverTakesNoPauseAndTheTitleComesUpRunning) {
+  // Game over shows 2.6 s after the third capture, for 3 s.
+  CaughtThen c = caughtThen({{200, "tap Escape"}, {250, "pointer 1228 52 down"}, {252, "pointer 1228 52 up"}}, 3);
+  ASSERT_GT(c.caughtAt, 0);
+  LevelRun run("Level01", LevelRun::ScriptText{c.script});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  ASSERT_TRUE(run.stepUntil([&] { return level().livesLost == 3; }, 6000));
+  ASSERT_TRUE(run.stepUntil([&] { return objectAt(w, "Hud/GameOver").activeSelf(); }, 200));
+  ASSERT_TRUE(run.stepUntil([&] { return w.service<SceneManager>()->activeSceneName() == "Boot"; }, 400))
+      << "a pause taken over game over would hold it there";
+  run.step(2);
+  EXPECT_FALSE(KeltoGameManager::singleton->pause);
+  EXPECT_EQ(w.clock().timeScale(), 1.0f);
 }
 
 // The tablet opened on the death screen: once play goes on from the
