@@ -71,6 +71,9 @@ void UIModalPanel::onActivate() {
   UISelection& sel = UISelection::of(world());
   returnTo_ = sel.selected();
   if (UISelectable* first = firstSelected.get()) sel.setSelected(first);
+  // The press that opened the panel (a key its first button also answers to)
+  // is not also a press of that button.
+  sel.ignoreConfirmThisFrame();
 }
 
 void UIModalPanel::onDeactivate() {

@@ -233,10 +233,12 @@ void UISelection::update() {
     else if (down) move({0, -1});
     else if (left) horizontal(-1);
     else if (right) horizontal(1);
-    if (any(submitKeys)) submit();
+    if (any(submitKeys) && world_.clock().frameCount() != noConfirmFrame_) submit();
   }
   refreshVisuals();
 }
+
+void UISelection::ignoreConfirmThisFrame() { noConfirmFrame_ = world_.clock().frameCount(); }
 
 void UISelection::addSelectable(UISelectable& s) {
   for (auto& h : selectables_)

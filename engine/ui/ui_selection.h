@@ -10,6 +10,7 @@
 // through the canvases' GUI pass.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -59,6 +60,10 @@ class UISelection : public Service {
   void handleEventOnce(const GuiEvent& e);
   // Key navigation and confirm from the Input service, then the state colours.
   void update();
+  // The confirm keys of this frame submit nothing: a panel that one of them
+  // opened (a pause bound to Return or pad A) must not press its own first
+  // button with the same press.
+  void ignoreConfirmThisFrame();
   // Writes every active control's state colour and toggle graphic.
   void refreshVisuals();
 
@@ -101,6 +106,7 @@ class UISelection : public Service {
   Vec2 lastPointer_;
   const GuiEvent* lastEvent_ = nullptr;
   uint64_t lastEventFrame_ = 0;
+  uint64_t noConfirmFrame_ = UINT64_MAX;
 };
 
 }  // namespace kelto

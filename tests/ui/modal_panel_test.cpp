@@ -82,5 +82,28 @@ TEST_F(ModalPanel, TheKeyThatOpensAPanelDoesNotCloseItAndCancelCanKeepItOpen) {
   EXPECT_TRUE(first.object().activeSelf());
 }
 
+// A panel opened by a confirm key (a pause bound to Return or pad A) does not
+// press its own first button with that press; the next press does.
+TEST_F(ModalPanel, TheConfirmPressThatOpensAPanelDoesNotPressItsFirstButton) {
+  int yeses = 0;
+  yes.onClick.addListener([&] { ++yeses; });
+  for (KeyId k : {KeyId(Key::Return), KeyId(Key::JoystickButton0)}) {
+    input.beginFrame();
+    input.setKey(k, true);
+    first.object().setActive(true);  // opened in a frame where the key went down
+    tw.step();
+    input.beginFrame();
+    input.setKey(k, false);
+    tw.step();
+    EXPECT_TRUE(first.object().activeSelf());
+    EXPECT_EQ(yeses, 0);
+    press(k);
+    tw.step();
+    EXPECT_EQ(yeses, 1);
+    yeses = 0;
+    first.close();
+  }
+}
+
 }  // namespace
 }  // namespace kelto::test
