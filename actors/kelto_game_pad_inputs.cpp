@@ -12,7 +12,11 @@
 namespace kelto {
 
 Handle<KeltoGamePadInputs> KeltoGamePadInputs::singleton;
-KELTO_STATIC_RESET({ KeltoGamePadInputs::singleton = nullptr; });
+uint32_t KeltoGamePadInputs::keysChanged = 0;
+KELTO_STATIC_RESET({
+  KeltoGamePadInputs::singleton = nullptr;
+  KeltoGamePadInputs::keysChanged = 0;
+});
 
 const KeltoGamePadInputs::controls* KeltoGamePadInputs::currentGamepad() const {
   if (gamePadIndex < 0 || static_cast<size_t>(gamePadIndex) >= gamepads.size()) return nullptr;
@@ -73,6 +77,7 @@ void KeltoGamePadInputs::applyPlayerControls() {
   keyboardInputs = sceneKeyboard_;
   gamepads = sceneGamepads_;
   KeltoPlayerControls::apply(world(), keyboardInputs, gamepads);
+  ++keysChanged;
 }
 
 void KeltoGamePadInputs::onStart() {

@@ -22,6 +22,9 @@ class KeltoGamePadInputs : public Script {
   };
 
   static Handle<KeltoGamePadInputs> singleton;
+  // Counts the changes of the player's keys (each applyPlayerControls), so
+  // texts that name keys can tell when to name them again.
+  static uint32_t keysChanged;
 
   KeyId swapGamepads;
   controls keyboardInputs;

@@ -1,5 +1,6 @@
 #include "dialogue/kelto_text_lang.h"
 
+#include "actors/kelto_game_pad_inputs.h"
 #include "dialogue/kelto_text_loader.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/register.h"
@@ -17,7 +18,22 @@ void KeltoTextLang::localise() {
   if (!t) return;
   originalText = t->text;
   auto entries = KeltoTextLoader::GetTextBank(originalText);
-  if (boxOverride >= 0 && static_cast<size_t>(boxOverride) < entries.size()) t->text = entries[static_cast<size_t>(boxOverride)];
+  show(entries);
+  namesKeys_ = !entries.empty() && KeltoTextLoader::NamesControlKeys(originalText);
+  keysSeen_ = KeltoGamePadInputs::keysChanged;
+}
+
+void KeltoTextLang::show(const std::vector<std::string>& entries) {
+  UIText* t = text.get();
+  if (t && boxOverride >= 0 && static_cast<size_t>(boxOverride) < entries.size())
+    t->text = entries[static_cast<size_t>(boxOverride)];
+}
+
+void KeltoTextLang::onUpdate() {
+  if (!namesKeys_ || keysSeen_ == KeltoGamePadInputs::keysChanged) return;
+  keysSeen_ = KeltoGamePadInputs::keysChanged;
+  // From the key it was localised from (the text now shows the entry).
+  show(KeltoTextLoader::GetTextBank(originalText));
 }
 
 KELTO_COMPONENT(KeltoTextLang, Script) {

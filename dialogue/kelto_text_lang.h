@@ -2,7 +2,9 @@
 // replaced by the entry at boxOverride.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -19,8 +21,15 @@ class KeltoTextLang : public Script {
   std::string originalText;
 
   void onStart() override { localise(); }
+  // A text that names keys names them again once the player changes them.
+  void onUpdate() override;
   void SetOverride(int32_t index);
   void localise();
+
+ private:
+  void show(const std::vector<std::string>& entries);
+  bool namesKeys_ = false;
+  uint32_t keysSeen_ = 0;
 };
 
 }  // namespace kelto

@@ -42,6 +42,24 @@ std::string withControlKeys(World& w, std::string text) {
   return text;
 }
 
+// The current language's bank, read once per loaded file; null when there is
+// none (logged).
+const JsonValue* currentBank(World& w) {
+  std::string path = "Text/Kelto " + KeltoTextLoader::currentLanguage();
+  auto* resources = w.service<Resources>();
+  std::shared_ptr<TextResource> text = resources ? resources->load<TextResource>(path) : nullptr;
+  if (!text) {
+    w.log().error("Lang file not found at " + path);
+    return nullptr;
+  }
+  if (g_bank.raw != text.get() || g_bank.source.expired()) {
+    g_bank.source = text;
+    g_bank.raw = text.get();
+    g_bank.value = parseJsonOrNull(text->text());
+  }
+  return &g_bank.value;
+}
+
 }  // namespace
 
 std::string KeltoTextLoader::currentLanguage() {
@@ -52,20 +70,10 @@ std::string KeltoTextLoader::currentLanguage() {
 std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarget) {
   World* w = World::current();
   if (!w) return {};
-  std::string path = "Text/Kelto " + currentLanguage();
-  auto* resources = w->service<Resources>();
-  std::shared_ptr<TextResource> text = resources ? resources->load<TextResource>(path) : nullptr;
-  if (!text) {
-    w->log().error("Lang file not found at " + path);
-    return {};
-  }
-  if (g_bank.raw != text.get() || g_bank.source.expired()) {
-    g_bank.source = text;
-    g_bank.raw = text.get();
-    g_bank.value = parseJsonOrNull(text->text());
-  }
+  const JsonValue* bank = currentBank(*w);
+  if (!bank) return {};
   std::vector<std::string> out;
-  const JsonValue& list = g_bank.value[boxTarget];
+  const JsonValue& list = (*bank)[boxTarget];
   if (!list.isArray()) return out;
   out.reserve(list.size());
   for (const JsonValue& e : list.elements()) {
@@ -73,6 +81,17 @@ std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarg
     out.push_back(entry.find("{key:") == std::string::npos ? std::move(entry) : withControlKeys(*w, std::move(entry)));
   }
   return out;
+}
+
+bool KeltoTextLoader::NamesControlKeys(const std::string& boxTarget) {
+  World* w = World::current();
+  const JsonValue* bank = w ? currentBank(*w) : nullptr;
+  if (!bank) return false;
+  const JsonValue& list = (*bank)[boxTarget];
+  if (!list.isArray()) return false;
+  for (const JsonValue& e : list.elements())
+    if (e.asString().find("{key:") != std::string::npos) return true;
+  return false;
 }
 
 KELTO_COMPONENT(KeltoTextLoader, Script) {}

@@ -16,6 +16,8 @@ class KeltoTextLoader : public Script {
   // the key is absent or the bank is missing (an error is logged for the latter).
   // Control placeholders ("{key:actionButton}") are filled in.
   static std::vector<std::string> GetTextBank(const std::string& boxTarget);
+  // Whether an entry under `boxTarget` names a control's key ("{key:...}").
+  static bool NamesControlKeys(const std::string& boxTarget);
   // The language in force: the live game manager's, else "English".
   static std::string currentLanguage();
 };

@@ -21,6 +21,7 @@
 #include "engine/store/preferences_store.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "dialogue/kelto_text_lang.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
 #include "game/kelto_game_manager.h"
@@ -254,6 +255,33 @@ TEST_F(Level01, GameOverTakesNoPauseAndTheTitleComesUpRunning) {
   run.step(2);
   EXPECT_FALSE(KeltoGameManager::singleton->pause);
   EXPECT_EQ(w.clock().timeScale(), 1.0f);
+}
+
+// Keys given on the pause's Controls page are the ones the level's texts name
+// from then on: the key line and the tablet's foot, already shown once.
+TEST_F(Level01, TextsNameTheKeysTheControlsPageGave) {
+  // Open and close the tablet, then pause: Options, Controls, Tablet takes Y.
+  const char* script =
+      "30 tap T\n60 tap T\n90 tap Escape\n100 tap DownArrow\n105 tap Return\n115 tap Q\n"
+      "120 tap DownArrow\n122 tap DownArrow\n124 tap DownArrow\n126 tap DownArrow\n128 tap DownArrow\n"
+      "130 tap DownArrow\n140 tap Return\n160 tap Y\n180 tap Escape\n200 tap Escape\n";
+  LevelRun run("Level01", LevelRun::ScriptText{script});
+  ASSERT_TRUE(run.loaded());
+  World& w = run.world();
+  auto textOf = [&](const std::string& key) {
+    for (Component* c : w.activeComponents())
+      if (auto* lang = dynamic_cast<KeltoTextLang*>(c); lang && lang->originalText == key)
+        return lang->object().get<UIText>()->text;
+    return "no text for " + key;
+  };
+  run.step(70);
+  EXPECT_NE(textOf("ui-tablet-footer").find("T closes"), std::string::npos) << textOf("ui-tablet-footer");
+  ASSERT_TRUE(run.stepUntil([&] { return KeltoEntityPlayer::singleton && !KeltoGameManager::singleton->pause &&
+                                         run.frame() > 200; }, 300));
+  run.step();
+  EXPECT_EQ(KeltoPlayerControls::keyboardKeyName(w, "tabletButton"), "Y");
+  EXPECT_NE(textOf("ui-tablet-footer").find("Y closes"), std::string::npos) << textOf("ui-tablet-footer");
+  EXPECT_NE(textOf("ui-level-keys").find("Y tablet"), std::string::npos) << textOf("ui-level-keys");
 }
 
 // The tablet opened on the death screen: once play goes on from the
