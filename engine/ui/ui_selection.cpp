@@ -82,20 +82,31 @@ bool UISelection::move(Vec2 dir) {
     return false;
   }
   dir = dir.normalized();
-  Vec2 from = screenRectOf(cur->object(), screen).center();
-  // Prefer controls within 45 degrees of the direction; fall back to anything
-  // within about 63 degrees (never a control far off to the side, such as a
-  // tab row above the button a player pressed Left on).
+  const UIRectF curRect = screenRectOf(cur->object(), screen);
+  Vec2 from = curRect.center();
+  // Left and right stay on the control's own line when another control shares
+  // it (a table's next cell, not a tab a little above it that happens to be
+  // nearer). Otherwise, prefer controls within 45 degrees of the direction;
+  // fall back to anything within about 63 degrees (never a control far off to
+  // the side, such as a tab row above the button a player pressed Left on).
+  const bool sideways = std::fabs(dir.x) > std::fabs(dir.y);
+  UISelectable* bestLine = nullptr;
   UISelectable* bestCone = nullptr;
   UISelectable* bestAhead = nullptr;
-  float coneDist = std::numeric_limits<float>::max(), aheadDist = coneDist;
+  float lineDist = std::numeric_limits<float>::max(), coneDist = lineDist, aheadDist = lineDist;
   for (UISelectable* s : all) {
     if (s == cur || !s->isInteractable() || !s->navigable) continue;
-    Vec2 v = screenRectOf(s->object(), screen).center() - from;
+    const UIRectF r = screenRectOf(s->object(), screen);
+    Vec2 v = r.center() - from;
     float along = v.x * dir.x + v.y * dir.y;
     if (along <= 1e-3f) continue;
     float across = std::fabs(v.x * dir.y - v.y * dir.x);
     float d = v.sqrLength();
+    const bool sameLine = sideways && r.y < curRect.y + curRect.height && curRect.y < r.y + r.height;
+    if (sameLine && d < lineDist) {
+      lineDist = d;
+      bestLine = s;
+    }
     if (across <= along && d < coneDist) {
       coneDist = d;
       bestCone = s;
@@ -105,7 +116,7 @@ bool UISelection::move(Vec2 dir) {
       bestAhead = s;
     }
   }
-  UISelectable* next = bestCone ? bestCone : bestAhead;
+  UISelectable* next = bestLine ? bestLine : bestCone ? bestCone : bestAhead;
   if (!next) return false;
   setSelected(next);
   return true;

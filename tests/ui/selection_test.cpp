@@ -442,6 +442,29 @@ TEST_F(UIFixture, LeftOrRightNeverJumpsToAControlFarOffToTheSide) {
   EXPECT_EQ(selection().selectedObject()->name(), "Up");
 }
 
+// A table of cells 240 apart under a tab row 70 above: Left and Right stay on
+// the row (its next cell), although a tab is nearer; past the row's end the
+// rule for anything ahead applies as before.
+TEST_F(UIFixture, LeftOrRightStaysOnTheRowWhenAnotherControlSharesIt) {
+  UIButton& key = button("Key", {-120, 100});
+  UIButton& pad = button("Pad", {120, 100});
+  UIButton& reset = button("Reset", {300, 100});
+  button("TabLeft", {-80, 170});
+  UIButton& tabRight = button("TabRight", {180, 170});
+  selection().setSelected(&key);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &pad);
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &reset);
+  tap(Key::LeftArrow);
+  tap(Key::LeftArrow);
+  EXPECT_EQ(selection().selected(), &key);
+  tap(Key::UpArrow);
+  EXPECT_EQ(selection().selectedObject()->name(), "TabLeft") << "up and down are as before";
+  tap(Key::RightArrow);
+  EXPECT_EQ(selection().selected(), &tabRight);
+}
+
 }  // namespace
 }  // namespace kelto::test
 
