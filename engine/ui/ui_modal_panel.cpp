@@ -86,11 +86,19 @@ void UIModalPanel::onDeactivate() {
   returnTo_ = nullptr;
 }
 
-void UIModalPanel::onUpdate() {
+bool UIModalPanel::takesKeysNow() const {
   // The key that opened the panel is still down in its first frame; and while
   // key navigation is off a control is waiting for a key of its own.
-  if (world().clock().frameCount() == openedFrame_ || !isTopmost()) return;
-  if (!UISelection::of(world()).keyNavigation) return;
+  return world().clock().frameCount() != openedFrame_ && isTopmost() && UISelection::of(world()).keyNavigation;
+}
+
+void UIModalPanel::cancelByKey() {
+  if (isActiveAndEnabled() && takesKeysNow() && OpenModalPanels::of(world()).takeCancel(world().clock().frameCount()))
+    cancel();
+}
+
+void UIModalPanel::onUpdate() {
+  if (!takesKeysNow()) return;
   const Input* in = world().service<Input>();
   if (!in) return;
   if (std::any_of(cancelKeys.begin(), cancelKeys.end(), [in](KeyId k) { return k != KeyId() && in->pressed(k); }) &&
@@ -106,6 +114,7 @@ KELTO_COMPONENT(UIModalPanel, Component) {
   t.field("closeOnCancel", &UIModalPanel::closeOnCancel, "whether a cancel key also closes the panel");
   t.op("close", &UIModalPanel::close, "closes the panel and gives the selection back");
   t.op("cancel", &UIModalPanel::cancel, "what a cancel key does: onCancel, then close");
+  t.op("cancelByKey", &UIModalPanel::cancelByKey, "cancel, for a key pressed outside the panel's own list (a rebindable control): not in the frame it opened, not under another panel, once per press");
 }
 
 }  // namespace kelto

@@ -34,6 +34,11 @@ class UIModalPanel : public Component {
   void close();
   // Runs what a cancel key runs.
   void cancel();
+  // What one of the panel's own cancel keys does, for a key the panel does not
+  // know itself (a control the player rebinds): nothing in the frame the panel
+  // opened, while another panel is over it, or when that press has closed a
+  // panel already; otherwise cancel().
+  void cancelByKey();
   // Open, and opened after every other open panel.
   bool isTopmost() const;
 
@@ -42,6 +47,8 @@ class UIModalPanel : public Component {
   void onUpdate() override;
 
  private:
+  // Whether a cancel key reaches the panel in this frame.
+  bool takesKeysNow() const;
   std::vector<std::pair<Handle<UIGroup>, bool>> blockedWas_;
   Handle<UISelectable> returnTo_;
   uint64_t openedFrame_ = 0;

@@ -3,15 +3,19 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "actors/kelto_enemy_behavior_base.h"
-#include "engine/anim/animator.h"
 #include "actors/kelto_entity_player.h"
 #include "actors/kelto_player_controls.h"
+#include "dialogue/kelto_text_lang.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/rendering.h"
@@ -21,7 +25,6 @@
 #include "engine/store/preferences_store.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "dialogue/kelto_text_lang.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
 #include "game/kelto_game_manager.h"
@@ -282,6 +285,33 @@ TEST_F(Level01, TextsNameTheKeysTheControlsPageGave) {
   EXPECT_EQ(KeltoPlayerControls::keyboardKeyName(w, "tabletButton"), "Y");
   EXPECT_NE(textOf("ui-tablet-footer").find("Y closes"), std::string::npos) << textOf("ui-tablet-footer");
   EXPECT_NE(textOf("ui-level-keys").find("Y tablet"), std::string::npos) << textOf("ui-level-keys");
+}
+
+// A pause key of the player's own (P, given on the Controls page) pauses and
+// resumes, as Escape does before any rebind.
+TEST_F(Level01, APauseKeyOfThePlayersOwnResumesToo) {
+  const std::filesystem::path prefs =
+      std::filesystem::temp_directory_path() / ("kelto-pause-key-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(prefs);
+  std::filesystem::create_directories(prefs);
+  {
+    Log log;
+    log.setStderr(false);
+    PreferencesStore(prefs.string(), log)
+        .setString(KeltoPlayerControls::storeKey(),
+                   R"({"bindings":[{"action":"Game/pauseButton","id":"key","path":"<Keyboard>/p"}]})");
+  }
+  {
+    LevelRun run("Level01", LevelRun::ScriptText{"30 tap P\n60 tap P\n"}, test::LevelRunSetup{prefs.string(), {}});
+    ASSERT_TRUE(run.loaded());
+    run.step(45);
+    EXPECT_TRUE(KeltoGameManager::singleton->pause);
+    EXPECT_TRUE(objectAt(run.world(), "Hud/PausePanel").activeSelf());
+    run.step(30);
+    EXPECT_FALSE(KeltoGameManager::singleton->pause) << "the same key resumed";
+    EXPECT_FALSE(objectAt(run.world(), "Hud/PausePanel").activeSelf());
+  }
+  std::filesystem::remove_all(prefs);
 }
 
 // The tablet opened on the death screen: once play goes on from the
