@@ -82,7 +82,7 @@ void UIModalPanel::onDeactivate() {
   for (auto it = blockedWas_.rbegin(); it != blockedWas_.rend(); ++it)
     if (UIGroup* group = it->first.get()) group->interactable = it->second;
   blockedWas_.clear();
-  if (UISelectable* back = returnTo_.get()) UISelection::of(world()).setSelected(back);
+  if (UISelectable* back = returnTo_.get(); back && givesSelectionBack) UISelection::of(world()).setSelected(back);
   returnTo_ = nullptr;
 }
 
@@ -112,6 +112,7 @@ KELTO_COMPONENT(UIModalPanel, Component) {
   t.field("cancelKeys", &UIModalPanel::cancelKeys, "keys that cancel the panel opened last");
   t.field("onCancel", &UIModalPanel::onCancel, "invoked by a cancel key, before the panel closes");
   t.field("closeOnCancel", &UIModalPanel::closeOnCancel, "whether a cancel key also closes the panel");
+  t.field("givesSelectionBack", &UIModalPanel::givesSelectionBack, "whether closing gives the selection back to the control selected when the panel opened (off where a script looks after the selection itself)");
   t.op("close", &UIModalPanel::close, "closes the panel and gives the selection back");
   t.op("cancel", &UIModalPanel::cancel, "what a cancel key does: onCancel, then close");
   t.op("cancelByKey", &UIModalPanel::cancelByKey, "cancel, for a key pressed outside the panel's own list (a rebindable control): not in the frame it opened, not under another panel, once per press");

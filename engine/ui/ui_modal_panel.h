@@ -29,6 +29,9 @@ class UIModalPanel : public Component {
   // Invoked by a cancel key; the panel then closes itself unless told not to.
   EventHook onCancel;
   bool closeOnCancel = true;
+  // Whether closing gives the selection back to the control selected when the
+  // panel opened (off where a script looks after the selection itself).
+  bool givesSelectionBack = true;
 
   // Deactivates the panel's object.
   void close();

@@ -313,6 +313,40 @@ TEST_F(ControlsPage, ClosingTheScreenWithAQuestionUpGivesTheSelectionBackToItsOp
   }
 }
 
+// Escape or pad B on a question answers it with Cancel and closes only the
+// question: the screen under it stays, and nothing changes.
+TEST_F(ControlsPage, EscapeOnAQuestionClosesOnlyTheQuestion) {
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    const char* panel;
+    KeyId key;
+  };
+  const std::vector<Case> cases = {
+      {"the swap question, Escape", [this] { rebind("moveLeft", "Key", Key::D); }, "Conflict", Key::Escape},
+      {"the reset-all question, pad B", [this] { click(*at("Rows/ResetAllButton")); }, "ResetAll",
+       Key::JoystickButton1},
+  };
+  auto* outer = screen->add<UIModalPanel>();
+  int outerCancels = 0;
+  outer->onCancel.addListener([&] { ++outerCancels; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->setActive(true);
+    w_.step();
+    c.ask();
+    w_.step();
+    ASSERT_TRUE(at(c.panel)->activeSelf());
+    tap(c.key);
+    EXPECT_FALSE(at(c.panel)->activeSelf());
+    EXPECT_TRUE(screen->activeSelf()) << "the screen under the question stays";
+    EXPECT_EQ(outerCancels, 0);
+    EXPECT_EQ(path("moveLeft", 0), "<Keyboard>/a");
+    screen->setActive(false);
+    w_.step();
+  }
+}
+
 TEST_F(ControlsPage, PauseNeverEndsWithoutAKey) {
   screen->setActive(true);
   w_.step();
