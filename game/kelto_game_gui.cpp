@@ -13,6 +13,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/ui_modal_panel.h"
+#include "engine/ui/ui_selection.h"
 #include "game/kelto_game_manager.h"
 #include "game/kelto_level_manager.h"
 #include "game/kelto_mission_objective.h"
@@ -102,6 +104,9 @@ void KeltoGameGUI::streakRule() {
 void KeltoGameGUI::tabletStep() {
   KeltoGamePadInputs* pads = KeltoGamePadInputs::singleton.get();
   if (!pads || !pads->pressedEither("tabletButton")) return;
+  // Over the pause panel alone the tablet still opens; a screen over that
+  // (the options, a question) or a control waiting for a key takes the key.
+  if (UIModalPanel::openCount(world()) > 1 || !UISelection::of(world()).keyNavigation) return;
   Animator* tablet = tabletAnimator.get();
   Node* parent = tablet ? tablet->node().parent() : nullptr;
   bool parentActive = tablet && (!parent || parent->object().activeInHierarchy());

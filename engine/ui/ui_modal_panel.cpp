@@ -34,6 +34,12 @@ class OpenModalPanels : public Service {
     lastCancel_ = frame;
     return true;
   }
+  size_t count() const {
+    size_t n = 0;
+    for (const auto& h : open_)
+      if (UIModalPanel* p = h.get(); p && p->isActiveAndEnabled()) ++n;
+    return n;
+  }
   UIModalPanel* top() const {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it)
       if (UIModalPanel* p = it->get(); p && p->isActiveAndEnabled()) return p;
@@ -52,6 +58,11 @@ void UIModalPanel::close() { object().setActive(false); }
 void UIModalPanel::cancel() {
   onCancel.invoke();
   if (closeOnCancel) close();
+}
+
+size_t UIModalPanel::openCount(World& world) {
+  auto* open = world.service<OpenModalPanels>();
+  return open ? open->count() : 0;
 }
 
 bool UIModalPanel::isTopmost() const {

@@ -44,6 +44,8 @@ class UIModalPanel : public Component {
   void cancelByKey();
   // Open, and opened after every other open panel.
   bool isTopmost() const;
+  // How many panels are open in the world now.
+  static size_t openCount(World& world);
 
   void onActivate() override;
   void onDeactivate() override;

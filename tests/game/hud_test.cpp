@@ -5,7 +5,9 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_selection.h"
 #include "game/kelto_death_screen.h"
 #include "game/kelto_game_gui.h"
 #include "game/kelto_game_manager.h"
@@ -185,6 +187,46 @@ TEST_F(HudTest, TabletKeyTogglesThePanelOnlyWhileItsParentIsShown) {
   tap();
   EXPECT_FALSE(tablet->getBool("Open"));
   EXPECT_TRUE(f.tw().log().contains(LogLevel::Info, "Player pressed Tablet. But it failed."));
+}
+
+// Over the pause panel the tablet key still works; a screen over the pause
+// (the options) or a control waiting for a key takes the key instead.
+TEST_F(HudTest, TheTabletKeyGoesToAScreenOverThePauseOrAControlWaitingForAKey) {
+  auto& input = f.world().setService(std::make_unique<Input>());
+  input.attach(f.world());
+  f.world().createObject("Controls").add<KeltoGamePadInputs>()->keyboardInputs.tabletButton = Key::T;
+  auto* tablet = f.world().createObject("Tablet").add<Animator>();
+  gui->tabletAnimator = tablet;
+  auto panel = [&](const char* name) {
+    SceneObject& o = f.world().createObject(name);
+    o.setActive(false);
+    o.add<UIModalPanel>();
+    return &o;
+  };
+  SceneObject* pause = panel("Pause");
+  SceneObject* options = panel("Options");
+  f.tw().step();
+  auto tap = [&] {
+    input.queueKey(Key::T, true);
+    input.queueKey(Key::T, false);
+    f.tw().step();
+  };
+  pause->setActive(true);
+  tap();
+  EXPECT_TRUE(tablet->getBool("Open")) << "over the pause panel alone";
+  tap();
+  ASSERT_FALSE(tablet->getBool("Open"));
+  options->setActive(true);
+  tap();
+  EXPECT_FALSE(tablet->getBool("Open")) << "the options over the pause take the key";
+  options->setActive(false);
+  UISelection::of(f.world()).keyNavigation = false;  // a control waits for its key
+  tap();
+  EXPECT_FALSE(tablet->getBool("Open"));
+  UISelection::of(f.world()).keyNavigation = true;
+  pause->setActive(false);
+  tap();
+  EXPECT_TRUE(tablet->getBool("Open"));
 }
 
 TEST_F(HudTest, TheOpenTabletHoldsThePlayAndLetsGoOnlyOfItsOwnHold) {
