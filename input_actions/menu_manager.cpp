@@ -40,6 +40,7 @@ KELTO_COMPONENT(MenuManager, kelto::Script) {
   t.field("playerActionMapName", &MenuManager::playerActionMapName, "the action map in use while the menu is closed").means(kelto::meaning::kActionMapName);
   t.field("menuActionMapName", &MenuManager::menuActionMapName, "the action map in use while the menu is open").means(kelto::meaning::kActionMapName);
   t.op("ResetRebinds", &MenuManager::ResetRebinds, "resets every rebind of the registered handle and refreshes the rebinding buttons");
+  t.op("CloseMenu", &MenuManager::CloseMenu, "closes the menu when it is open, as its key does");
 }
 
 void MenuManager::onLoad() {
@@ -62,6 +63,16 @@ void MenuManager::onUpdate() {
   if (RebindingButton::Capturing()) return;
   if (!NewInput::GetButtonDown(_currentMenuActionName)) return;
   _isOpened = !_isOpened;
+  opened();
+}
+
+void MenuManager::CloseMenu() {
+  if (!_isOpened || RebindingButton::Capturing()) return;
+  _isOpened = false;
+  opened();
+}
+
+void MenuManager::opened() {
   if (OnMenuUpdate.HasSubscribers()) OnMenuUpdate.Notify(_isOpened);
   NewInput::SwitchActionMap(ActionMap());
   UpdateMenu();

@@ -55,6 +55,8 @@ class MenuManager : public kelto::Script {
   void onUpdate() override;
   // Resets every rebind of the registered handle, then tells the subscribers (true).
   void ResetRebinds();
+  // Closes the menu when it is open, as its key does (Escape or pad B on it).
+  void CloseMenu();
 
  private:
   const std::string& ActionMap() const { return _isOpened ? menuActionMapName : playerActionMapName; }
@@ -64,6 +66,9 @@ class MenuManager : public kelto::Script {
   // selectOnActivate first) and closing gives it back, so keys and the pad
   // work the menu at once.
   void MoveSelection();
+  // After the menu opened or closed: tells the subscribers, switches the
+  // action map, shows or hides the menu and moves the selection.
+  void opened();
 
   kelto::Handle<kelto::Node> _transform;
   kelto::Handle<kelto::UISelectable> _selectionBefore;

@@ -1,10 +1,12 @@
 // Every scene a player can reach has a way back to the title, with the
 // keyboard and with a pad.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/scene/scene_manager.h"
+#include "input_actions/menu_manager.h"
 #include "tests/e2e/level_run.h"
 
 namespace kelto {
@@ -48,13 +50,22 @@ TEST(WaysBack, EveryPlayableSceneReturnsToTheTitle) {
   }
 }
 
-TEST(WaysBack, EscapeInTheShowroomsControlsMenuStaysInTheShowroom) {
-  // Tab opens the controls menu; the cancel keys there must not leave the scene.
-  LevelRun run("Showroom", LevelRun::ScriptText{"20 tap Tab\n40 tap Escape\n50 tap JoystickButton1\n"});
-  ASSERT_TRUE(run.loaded());
-  auto& scenes = *run.world().service<SceneManager>();
-  run.step(200);
-  EXPECT_EQ(scenes.activeSceneName(), "Showroom");
+TEST(WaysBack, EscapeInTheShowroomsControlsMenuClosesTheMenuAndStaysInTheShowroom) {
+  // Tab opens the controls menu; a cancel key there closes the menu, as Tab
+  // does, and does not leave the scene.
+  for (const char* cancel : {"Escape", "JoystickButton1"}) {
+    SCOPED_TRACE(cancel);
+    LevelRun run("Showroom", LevelRun::ScriptText{fmt::format("20 tap Tab\n40 tap {}\n", cancel)});
+    ASSERT_TRUE(run.loaded());
+    auto& scenes = *run.world().service<SceneManager>();
+    run.step(30);
+    auto* menu = test::objectAt(run.world(), "Canvas/ControlsMenu").get<Quorvane::Examples::MenuManager>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isOpened());
+    run.step(170);
+    EXPECT_FALSE(menu->isOpened());
+    EXPECT_EQ(scenes.activeSceneName(), "Showroom");
+  }
 }
 
 }  // namespace
