@@ -50,6 +50,10 @@ Routine KeltoSceneTransition::iChangeScene(std::string destination) {
     co_return;
   }
   if (dontStartYet) load->allowActivation = false;
+  // Whether the game was paused at the end of the last frame of waiting: the
+  // done step clears the pause the change began under, not one the player
+  // took in the new scene's first frame.
+  bool pausedBefore = false;
   while (true) {
     if (load->failed()) {
       // The manager logged why; the old scene stays and nothing completes.
@@ -60,9 +64,11 @@ Routine KeltoSceneTransition::iChangeScene(std::string destination) {
     if (load->isDone()) {
       if (UIImage* bar = loadingBar.get()) bar->setFillAmount(1);
       if (KeltoGameManager* gm = KeltoGameManager::singleton.get()) {
-        gm->pause = false;
+        if (!gm->pause || pausedBefore) {
+          gm->pause = false;
+          world().clock().setTimeScale(1);
+        }
         gm->cutscene = false;
-        world().clock().setTimeScale(1);
       }
       onComplete.invoke();
       isLoading = false;
@@ -71,6 +77,8 @@ Routine KeltoSceneTransition::iChangeScene(std::string destination) {
     }
     if (UIImage* bar = loadingBar.get()) bar->setFillAmount(load->progress() / 0.9f);
     if (!dontStartYet) load->allowActivation = true;
+    const KeltoGameManager* gm = KeltoGameManager::singleton.get();
+    pausedBefore = gm && gm->pause;
     co_await WaitEndOfFrame{};
   }
 }

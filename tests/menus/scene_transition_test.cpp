@@ -103,6 +103,25 @@ TEST_F(SceneTransitionTest, BackgroundChangeCompletesLeavesPauseAndRemovesTheCop
   EXPECT_EQ(overlays, 1u) << "the copy goes 3 seconds after completion";
 }
 
+// A pause the player takes in the new scene's first frame (the frame the
+// change completes in) stays; the pause the change began under goes.
+TEST_F(SceneTransitionTest, APauseTakenInTheNewScenesFirstFrameStays) {
+  KeltoGameManager& gm = f.startManager();
+  bool pausedThere = false;
+  f.world().addPhaseHook(FramePhase::Render, [&] {
+    if (!pausedThere && present("LevelMarker")) {
+      pausedThere = true;
+      gm.doPause(true);  // the player's pause key, in the level's first frame
+    }
+  });
+  transition->changeScene("Level");
+  settle(4);
+  ASSERT_TRUE(pausedThere);
+  ASSERT_FALSE(KeltoSceneTransition::isLoading) << "the change is done";
+  EXPECT_TRUE(gm.pause);
+  EXPECT_EQ(f.world().clock().timeScale(), 0.0f);
+}
+
 TEST_F(SceneTransitionTest, ASecondRequestWhileAChangeIsUnderWayLoadsNothingMore) {
   // A player who presses the button again, at once or a few frames later.
   struct Case {
