@@ -17,7 +17,11 @@
 namespace kelto {
 
 Handle<KeltoLevelManager> KeltoLevelManager::singleton;
-KELTO_STATIC_RESET({ KeltoLevelManager::singleton = nullptr; });
+int32_t KeltoLevelManager::lastPlayed = -1;
+KELTO_STATIC_RESET({
+  KeltoLevelManager::singleton = nullptr;
+  KeltoLevelManager::lastPlayed = -1;
+});
 
 KeltoLevelManager& KeltoLevelManager::recorded() {
   KeltoLevelManager* m = singleton.get();
@@ -26,6 +30,7 @@ KeltoLevelManager& KeltoLevelManager::recorded() {
 
 void KeltoLevelManager::onLoad() {
   singleton = this;
+  lastPlayed = levelIndex;
   revealAllEnemies(false);
   KeltoGameManager* gm = KeltoGameManager::singleton.get();
   if (!gm) {

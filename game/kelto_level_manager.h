@@ -22,6 +22,8 @@ class KeltoLevelManager : public Script {
   };
 
   static Handle<KeltoLevelManager> singleton;
+  // The records slot of the level played last in this run; -1 before any.
+  static int32_t lastPlayed;
   // New best streaks of these lengths earn a life.
   static constexpr int32_t kFirstStreakLife = 200;
   static constexpr int32_t kSecondStreakLife = 500;

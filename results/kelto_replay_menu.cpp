@@ -9,6 +9,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/kelto_game_manager.h"
+#include "game/kelto_level_manager.h"
 #include "game/text_format.h"
 #include "menus/kelto_scene_transition.h"
 #include "results/rank_table.h"
@@ -22,6 +23,11 @@ bool KeltoReplayMenu::wasPlayed(const JsonValue& doc, int32_t levelIndex) {
   const JsonValue& record = doc["stageRecords"][levelIndex];
   return doc["clearedLevels"][levelIndex].asInt() != 0 || record["set"].asInt() > 0 || record["time"].asNumber() > 0 ||
          record["rank"].asInt() > 0;
+}
+
+void KeltoReplayMenu::showLastPlayed() {
+  const int32_t last = KeltoLevelManager::lastPlayed;
+  changeLevelTarget(last >= 0 && last < static_cast<int32_t>(levels.size()) ? last : 0);
 }
 
 void KeltoReplayMenu::changeLevelTarget(int32_t levelIndex) {
@@ -95,6 +101,7 @@ KELTO_COMPONENT(KeltoReplayMenu, Script) {
   t.field("selectionHeader", &KeltoReplayMenu::selectionHeader, "shows the shown level's picture");
   t.field("transition", &KeltoReplayMenu::transition, "the scene transition that starts a level");
   t.op("changeLevelTarget", &KeltoReplayMenu::changeLevelTarget, "show the level of this index");
+  t.op("showLastPlayed", &KeltoReplayMenu::showLastPlayed, "shows the level played last in this run, or the first level");
   t.op("startLevel", &KeltoReplayMenu::startLevel, "start the shown level");
 }
 

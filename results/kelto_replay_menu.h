@@ -42,6 +42,9 @@ class KeltoReplayMenu : public Script {
   // Shows the level's best record and rank picture, or "not played yet" (and
   // no picture) for a level that was never finished.
   void changeLevelTarget(int32_t levelIndex);
+  // Shows the level played last in this run (back from a replay, the player
+  // sees the record just set and Start plays it again), or the first level.
+  void showLastPlayed();
   // Whether the save document holds a finish of that level.
   static bool wasPlayed(const JsonValue& doc, int32_t levelIndex);
   void startLevel();

@@ -300,6 +300,22 @@ TEST_F(TitleTest, TheLevelSelectShowsTheChosenEntrysLevelAndPickingItGoesOnToSta
   EXPECT_EQ(menu.levelTarget, 1);
 }
 
+// Back at the level select after playing a level, that level is shown (its
+// record, just set) and Start plays it again; before any, the first one.
+TEST_F(TitleTest, TheLevelSelectShowsTheLevelPlayedLast) {
+  store(KeltoGameManager::kStoreKey, kProgress);
+  start("LevelSelect");
+  EXPECT_EQ(objectAt(w(), "LevelSelect").get<KeltoReplayMenu>()->levelTarget, 0);
+  start("Level02");
+  run->step(30);
+  w().service<SceneManager>()->loadScene("LevelSelect");
+  ASSERT_TRUE(waitForScene("LevelSelect"));
+  run->step(3);
+  auto& menu = *objectAt(w(), "LevelSelect").get<KeltoReplayMenu>();
+  EXPECT_EQ(menu.levelTarget, 1);
+  EXPECT_EQ(selected(), "Start");
+}
+
 // The chosen control of the level select is plain to see: every entry,
 // Start and Back turn one amber when the keys or the pad rest on them, far
 // from how they look at rest or under the pointer.
