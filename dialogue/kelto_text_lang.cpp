@@ -17,9 +17,7 @@ void KeltoTextLang::localise() {
   text = t;
   if (!t) return;
   originalText = t->text;
-  auto entries = KeltoTextLoader::GetTextBank(originalText);
-  show(entries);
-  namesKeys_ = !entries.empty() && KeltoTextLoader::NamesControlKeys(originalText);
+  show(KeltoTextLoader::GetTextBank(originalText, namesKeys_));
   keysSeen_ = KeltoGamePadInputs::keysChanged;
 }
 

@@ -68,6 +68,12 @@ std::string KeltoTextLoader::currentLanguage() {
 }
 
 std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarget) {
+  bool namesKeys = false;
+  return GetTextBank(boxTarget, namesKeys);
+}
+
+std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarget, bool& namesKeys) {
+  namesKeys = false;
   World* w = World::current();
   if (!w) return {};
   const JsonValue* bank = currentBank(*w);
@@ -78,20 +84,14 @@ std::vector<std::string> KeltoTextLoader::GetTextBank(const std::string& boxTarg
   out.reserve(list.size());
   for (const JsonValue& e : list.elements()) {
     std::string entry = e.asString();
-    out.push_back(entry.find("{key:") == std::string::npos ? std::move(entry) : withControlKeys(*w, std::move(entry)));
+    if (entry.find("{key:") == std::string::npos) {
+      out.push_back(std::move(entry));
+      continue;
+    }
+    namesKeys = true;
+    out.push_back(withControlKeys(*w, std::move(entry)));
   }
   return out;
-}
-
-bool KeltoTextLoader::NamesControlKeys(const std::string& boxTarget) {
-  World* w = World::current();
-  const JsonValue* bank = w ? currentBank(*w) : nullptr;
-  if (!bank) return false;
-  const JsonValue& list = (*bank)[boxTarget];
-  if (!list.isArray()) return false;
-  for (const JsonValue& e : list.elements())
-    if (e.asString().find("{key:") != std::string::npos) return true;
-  return false;
 }
 
 KELTO_COMPONENT(KeltoTextLoader, Script) {}

@@ -16,8 +16,9 @@ class KeltoTextLoader : public Script {
   // the key is absent or the bank is missing (an error is logged for the latter).
   // Control placeholders ("{key:actionButton}") are filled in.
   static std::vector<std::string> GetTextBank(const std::string& boxTarget);
-  // Whether an entry under `boxTarget` names a control's key ("{key:...}").
-  static bool NamesControlKeys(const std::string& boxTarget);
+  // The same, and whether an entry names a control's key ("{key:...}"), in
+  // one lookup: such a text is filled in again when the keys change.
+  static std::vector<std::string> GetTextBank(const std::string& boxTarget, bool& namesKeys);
   // The language in force: the live game manager's, else "English".
   static std::string currentLanguage();
 };
